@@ -9,8 +9,9 @@
 # Wine prefixes (wine/x11 for the designer, wine/null for the file store),
 # the program folder UPROG with default\default.ed, the server (server/),
 # the screenshots and printout.ps, which the designer's default printer (a
-# PostScript printer of the run's prefix) writes each job to, the last job
-# replacing the one before. Folder and server survive between runs: a later
+# PostScript printer of the run's prefix) writes each job to, on the paper
+# and orientation chosen in Print Setup, the last job replacing the one
+# before whole. Folder and server survive between runs: a later
 # run resumes the same server on its data. --fresh moves the old folder
 # aside under a time-stamped name first; --apps seeds a new server with
 # another .apps file than samples/sample.apps.
@@ -27,8 +28,10 @@
 # --build-dir names another x86_64 build tree; --no-build uses it as it is
 # (the run's own test).
 # "build" runs the designer's batch build of FILE.ed (a .run, or with the
-# target word rll a SuperBlock library; also unconditional, use_stubs,
-# log_trace, use_templates) in the run's null-driver prefix, without a
+# target word rll a SuperBlock library; also use_stubs, log_trace,
+# use_templates, and unconditional, which goes past the incomplete-program
+# warning but builds no output without a target: the log then names each
+# block and output that has none) in the run's null-driver prefix, without a
 # display or a server, even while the designer is open. It prints what the
 # build wrote to the log (DIR/CMDLINE.LOG) and ends with 0, or 1 after a
 # failure.

@@ -30,10 +30,23 @@ std::string LoadText(UINT nId)
 bool AnswerIncomplete(std::ostream& log, const Program& rProgram, int nScope)
 {
     log << UnfinishedBlocksText(rProgram, nScope) << "\n";
+    const std::string outputs = OutputsWithoutTargetText(rProgram, nScope);
+    if (!outputs.empty())
+        log << outputs << "\n";
     log << "WARNING: " << LoadText(IDS_BUILD_INCOMPLETE) << "\n";
     const bool bGoOn = _UnconditionalBuild != 0;
     log << "PROGRAM RESPONSE TO WARNING: " << (bGoOn ? "Yes\n" : "No\n");
     return bGoOn;
+}
+
+// A build that failed while outputs have no target ends naming them: the
+// compiler's refusal names only a line of the generated source.
+int EndFailedBuild(std::ostream& log, const Program& rProgram, int nScope)
+{
+    const std::string outputs = OutputsWithoutTargetText(rProgram, nScope);
+    if (!outputs.empty())
+        log << "ERROR: The program is not built: every output needs a target. " << outputs << "\n";
+    return -2;
 }
 
 // A list's line without its line break.
@@ -249,7 +262,7 @@ int BatchDriver::BuildProgram(Program& rProgram, const std::string& file, std::o
         rProgram.Activate();
         const int built = ZelBuildProgram(file.c_str(), rProgram.properties.custID, rProgram.properties.appID, 0, pLog,
                                           options.logTrace ? 1 : 0, 0, options.stubs ? 1 : 0);
-        return built == 0 ? 1 : -2;
+        return built == 0 ? 1 : EndFailedBuild(log, rProgram, 0);
     }
     if (!rProgram.IsComplete(1) && !AnswerIncomplete(log, rProgram, 1))
         return -2;
@@ -261,5 +274,5 @@ int BatchDriver::BuildProgram(Program& rProgram, const std::string& file, std::o
     rProgram.Activate();
     const int built = ZelBuildLibrary(file.c_str(), 0, pLog, options.logTrace ? 1 : 0, options.templates ? 1 : 0,
                                       options.stubs ? 1 : 0);
-    return built == 0 ? 1 : -2;
+    return built == 0 ? 1 : EndFailedBuild(log, rProgram, 1);
 }

@@ -6,6 +6,7 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,8 @@ namespace {
 
 // The printer as the library keeps it between states.
 struct Printer {
-    HDC defaultDc = nullptr;   // the default printer (modes 0 and 1)
-    HDC chosenDc = nullptr;    // the printer chosen in setup (modes 1 and 2)
+    HDC defaultDc = nullptr;   // the default printer, while setup chose none
+    HDC chosenDc = nullptr;    // the printer chosen in setup: every job's and measure's
     HGLOBAL devMode = nullptr; // setup's choice
     HGLOBAL devNames = nullptr;
     bool override = false;     // the test's printer instead of the default
@@ -79,27 +80,78 @@ bool PrinterName(std::string& name)
     return !name.empty();
 }
 
-// Whether the printer prints to the port "FILE:", which asks for a file.
-bool PrintsToFilePort()
+// The name of the printer setup chose, or false when nothing was chosen.
+bool ChosenName(std::string& name)
+{
+    if (s_printer.devNames == nullptr)
+        return false;
+    const DEVNAMES* names = static_cast<const DEVNAMES*>(GlobalLock(s_printer.devNames));
+    if (names == nullptr)
+        return false;
+    name = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+    GlobalUnlock(s_printer.devNames);
+    return !name.empty();
+}
+
+// The name of the printer the next job goes to: setup's choice, else the
+// default.
+bool JobPrinterName(std::string& name)
+{
+    if (s_printer.override && s_printer.overrideName.empty())
+        return false;
+    return ChosenName(name) || PrinterName(name);
+}
+
+// The port of the printer the next job goes to, or empty.
+std::string JobPrinterPort()
 {
     std::string name;
-    if (!PrinterName(name))
-        return false;
+    if (!JobPrinterName(name))
+        return std::string();
     HANDLE printer = nullptr;
     if (!OpenPrinterA(&name[0], &printer, nullptr))
-        return false;
-    bool file = false;
+        return std::string();
+    std::string port;
     DWORD needed = 0;
     GetPrinterA(printer, 2, nullptr, 0, &needed);
     if (needed > 0) {
         std::string info(needed, '\0');
         if (GetPrinterA(printer, 2, reinterpret_cast<BYTE*>(&info[0]), needed, &needed)) {
             const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2A*>(info.data());
-            file = pInfo->pPortName != nullptr && lstrcmpiA(pInfo->pPortName, "FILE:") == 0;
+            if (pInfo->pPortName != nullptr)
+                port = pInfo->pPortName;
         }
     }
     ClosePrinter(printer);
-    return file;
+    return port;
+}
+
+// Whether a port names a file (C:\folder\out.ps, \\server\share\out.ps)
+// rather than a device, a pipe or the spooler's "FILE:", which asks.
+bool PortIsFile(const std::string& port)
+{
+    const bool drive = port.size() > 2 && std::isalpha(static_cast<unsigned char>(port[0])) && port[1] == ':' &&
+                       (port[2] == '\\' || port[2] == '/');
+    const bool share = port.size() > 2 && port[0] == '\\' && port[1] == '\\';
+    return drive || share;
+}
+
+// Empties the file a job that just started writes to: the spooler writes a
+// job over what the file held, so a shorter job would keep the tail of a
+// longer one. False when the file is there and cannot be emptied.
+bool EmptyOutputFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
 }
 
 // Asks where a job to the port "FILE:" goes. False when the user cancelled:
@@ -136,6 +188,9 @@ HDC DefaultDc()
 // The printer of setup's choice, made again from what the dialog returned.
 HDC ChosenDc(bool again)
 {
+    // A machine without a printer has no choice either.
+    if (s_printer.override && s_printer.overrideName.empty())
+        return nullptr;
     if (again && s_printer.chosenDc != nullptr && s_printer.chosenDc != s_job.printerDc) {
         DeleteDC(s_printer.chosenDc);
         s_printer.chosenDc = nullptr;
@@ -155,6 +210,8 @@ HDC ChosenDc(bool again)
     return s_printer.chosenDc;
 }
 
+// The printer every job goes to and is measured on: the one chosen in
+// setup, with its paper and orientation, else the default.
 HDC CurrentDc()
 {
     HDC dc = ChosenDc(false);
@@ -237,7 +294,7 @@ PrintState::~PrintState()
 
 HDC PrintState::make_printer_dc(int flags)
 {
-    HDC dc = DefaultDc();
+    HDC dc = CurrentDc();
     m_status = dc != nullptr ? 0 : 1;
     Log("make_printer_dc %d = %s", flags, DcText(dc));
     return dc;
@@ -247,7 +304,7 @@ int PrintState::begin_job(const char* title)
 {
     if (s_job.open)
         EndJob();
-    HDC printer = DefaultDc();
+    HDC printer = CurrentDc();
     int started = 0;
     if (printer == nullptr) {
         m_status = 1;
@@ -267,19 +324,33 @@ int PrintState::begin_job(const char* title)
         DOCINFOA info = {};
         info.cbSize = sizeof info;
         info.lpszDocName = title != nullptr ? title : "";
+        // The file the job replaces: the recording's, the one asked for at
+        // the port "FILE:", or the printer's port when that names a file.
         std::string output;
         bool cancelled = false;
         if (s_rec.mode == QVBUF_RECORD_PS && !s_rec.path.empty()) {
-            info.lpszOutput = s_rec.path.c_str();
-        } else if (PrintsToFilePort()) {
-            cancelled = !AskOutputFile(m_owner, output);
+            output = s_rec.path;
             info.lpszOutput = output.c_str();
+        } else {
+            const std::string port = JobPrinterPort();
+            if (lstrcmpiA(port.c_str(), "FILE:") == 0) {
+                cancelled = !AskOutputFile(m_owner, output);
+                info.lpszOutput = output.c_str();
+            } else if (PortIsFile(port)) {
+                output = port;
+            }
         }
         if (cancelled) {
             Log("begin_job %s: no output file", title != nullptr ? title : "");
         } else if (StartDocA(printer, &info) > 0) {
-            s_job.dc = printer;
-            started = 1;
+            if (output.empty() || EmptyOutputFile(output)) {
+                s_job.dc = printer;
+                started = 1;
+            } else {
+                // Better no printout than one that ends in an older job.
+                AbortDoc(printer);
+                Log("begin_job %s: the output file cannot be replaced", title != nullptr ? title : "");
+            }
         }
     }
     if (started) {
@@ -308,10 +379,8 @@ HDC PrintState::get_printer_dc(int mode)
         dc = ChosenDc(true);
         if (dc == nullptr)
             dc = DefaultDc();
-    } else if (mode == 1) {
-        dc = CurrentDc();
     } else {
-        dc = DefaultDc();
+        dc = CurrentDc();
     }
     m_status = dc != nullptr ? 0 : 1;
     Log("get_printer_dc %d = %s", mode, DcText(dc));

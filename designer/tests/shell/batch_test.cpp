@@ -174,8 +174,10 @@ TEST_F(BatchJobs, IncompleteProgramAnswersTheWarning)
     EXPECT_NE(text.find("    Build Unconditionally is on.\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string(kWarning) + "Yes\n"), std::string::npos) << text;
     // A build that goes on names the blocks all the same.
-    EXPECT_NE(text.find("Incomplete blocks: Main: Rotary, Main: Attendant, Main: Begin\n" + std::string(kWarning) +
-                        "Yes\n"),
+    EXPECT_NE(text.find("Incomplete blocks: Main: Rotary, Main: Attendant, Main: Begin\n"
+                        "Outputs without a target: Main: Attendant \"Failed\", Main: Attendant \"Busy\", "
+                        "Main: Begin \"Goto\"\n" +
+                        std::string(kWarning) + "Yes\n"),
               std::string::npos)
         << text;
 }
@@ -221,7 +223,10 @@ TEST_F(BatchJobs, LibraryBuildNamesTheUnfinishedBlocksOfItsPages)
     }
     Run("/build " + Path("superblock.ed") + " /targets rll");
     const std::string text = Log();
-    EXPECT_NE(text.find("off.\n\nIncomplete blocks: Greeting: Begin\nWARNING: "), std::string::npos) << text;
+    EXPECT_NE(text.find("off.\n\nIncomplete blocks: Greeting: Begin\n"
+                        "Outputs without a target: Greeting: Begin \"Goto\"\nWARNING: "),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("Main: "), std::string::npos) << text;
 }
 

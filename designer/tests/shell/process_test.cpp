@@ -117,12 +117,65 @@ TEST(DesignerProcess, ConsoleHostNamesTheIncompleteBlocks)
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     const std::string text = ReadText(log);
     EXPECT_NE(text.find("off.\n\nIncomplete blocks: Main: Rotary, Main: Attendant, Main: Begin\n"
+                        "Outputs without a target: Main: Attendant \"Failed\", Main: Attendant \"Busy\", "
+                        "Main: Begin \"Goto\"\n"
                         "WARNING: The program contains incomplete PowerBlocks.  Would you like to build anyway?\n"
                         "PROGRAM RESPONSE TO WARNING: No\n\nBuild of " +
                         design + " failed.\n"),
               std::string::npos)
         << text;
     for (const char* name : {"batchincomplete.ed", "batchincomplete.log"})
+        ::DeleteFileA(TempPath(name).c_str());
+}
+
+// A design with outputs that lead nowhere, built as the user builds it
+// (qvdesk.exe /build, and the console host): without "unconditional" the
+// build stops at the warning, with it (and with stubs) it goes past the
+// warning but cannot compile an output without a target; either way the
+// log names each block and output that has none, and an unconditional
+// build ends with them, just before its failed line.
+TEST(DesignerProcess, TheBatchBuildNamesEveryOutputWithoutATarget)
+{
+    IncludeFolderScope includes;
+    const std::string design = TempPath("batchtargets.ed");
+    const std::string log = TempPath("batchtargets.log");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", design.c_str(), FALSE));
+    const std::string outputs =
+        "Outputs without a target: Main: Attendant \"Failed\", Main: Attendant \"Busy\", Main: Begin \"Goto\"";
+    const struct {
+        const char* program;
+        const char* targets;
+        const char* answer;
+    } rows[] = {
+        {"qvdesk.exe", "", "No"},
+        {"qvdesk.exe", " /targets unconditional", "Yes"},
+        {"qvdesk.exe", " /targets unconditional use_stubs", "Yes"},
+        {"qvbatch.exe", " /targets unconditional", "Yes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.program) + row.targets);
+        ::DeleteFileA(log.c_str());
+        DesignerProcess batch(" /build " + design + " /output " + log + row.targets, row.program);
+        ASSERT_TRUE(batch.Started());
+        std::vector<DesignerProcess::Box> boxes;
+        EXPECT_EQ(batch.WaitForExit(boxes), 0xFFFFFFFFu);
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+        const std::string text = ReadText(log);
+        EXPECT_NE(text.find("Main: Begin\n" + outputs + "\nWARNING: "), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("PROGRAM RESPONSE TO WARNING: ") + row.answer + "\n"), std::string::npos)
+            << text;
+        const std::string failed = "\nBuild of " + design + " failed.\n";
+        if (std::string(row.answer) == "Yes") {
+            EXPECT_NE(text.find("ERROR: The program is not built: every output needs a target. " + outputs + "\n" +
+                                failed),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+            EXPECT_NE(text.find("No\n" + failed), std::string::npos) << text;
+        }
+    }
+    for (const char* name : {"batchtargets.ed", "batchtargets.log", "batchtargets.tsl", "batchtargets.run"})
         ::DeleteFileA(TempPath(name).c_str());
 }
 

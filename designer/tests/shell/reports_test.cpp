@@ -4,15 +4,18 @@
 // designer, their commands, and a report sheet on the display.
 #include <gmock/gmock.h>
 #include <qvbuf/qvbuf.h>
+#include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "canvas/statline.h"
+#include "editor/editchild.h"
 #include "editor/mdiedit.h"
 #include "objects/icons.h"
 #include "objects/page.h"
@@ -20,6 +23,8 @@
 #include "objects/program.h"
 #include "pageend.h"
 #include "printlines.h"
+#include "printsetup.h"
+#include "shell/printing.h"
 #include "shell/reports.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -633,6 +638,111 @@ TEST_F(Reports, EachCommandPrintsItsReportOfTheActiveProgram)
         EXPECT_THAT(SheetLines(job.sheets[0])[0], HasSubstr(c.first));
     }
     EXPECT_FALSE(program->IsModified());
+}
+
+// Print Setup's paper and orientation are every print command's: each job's
+// PostScript names them, and its sheets follow them. The page whose blocks
+// need two A4 Portrait sheets fits on one A3 Landscape sheet; the SuperBlock
+// report, in fixed sizes, needs more A5 Landscape sheets than A4 ones.
+TEST_F(Reports, EveryPrintCommandPrintsOnThePaperAndOrientationChosenInPrintSetup)
+{
+    EditChild* pEditor = Frame().GetPageWindows()[0]->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    // A sheet's drawing area on the default A4 Portrait, in the page's units.
+    int columns = 0, rows = 0;
+    GetPrintPageSize(nullptr, pEditor, columns, rows, 0);
+    ASSERT_GT(columns, 100);
+    const int announcement = TypeNamed("Announcement");
+    ASSERT_GE(announcement, 0);
+    Block(announcement, "Left", columns / 2, rows / 2);
+    Block(announcement, "Right", 3 * columns / 2, rows / 2);
+    for (int i = 0; i < 8; ++i) {
+        program->Activate();
+        auto* pSuper = new Page(program, ("Super" + std::to_string(i)).c_str(), 1, 0);
+        program->AddPage(pSuper);
+        ASSERT_EQ(pSuper->AddBeginBlocks(1), 1);
+        pSuper->SetComment("A SuperBlock page of the report");
+    }
+    page->Activate();
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    const std::string path = std::string(temp) + "reports_setup_" + std::to_string(::GetCurrentProcessId()) + ".ps";
+    const struct {
+        const char* way;
+        UINT id;
+    } commands[] = {
+        {"Print Flow", CM_PRINT_FLOW},
+        {"Print Block Details", CM_PRINT_BLOCKS},
+        {"Print SuperBlock Report", CM_PRINT_SUPERBLOCKS},
+        {"Print Voice/Fax Items", CM_PRINT_ITEMS},
+    };
+    const struct {
+        qvprint::Setup setup;
+        const char* orientation;
+    } setups[] = {
+        {{"A4", false}, "Portrait"},
+        {{"A3", true}, "Landscape"},
+        {{"A5", true}, "Landscape"},
+    };
+    program->ClearModified();
+    std::map<std::string, int> sheets;
+    qvtest::DialogDriver driver;
+    for (const auto& row : setups) {
+        const std::string setup = std::string(row.setup.paper) + " " + row.orientation;
+        SCOPED_TRACE(setup);
+        driver.Clear();
+        driver.OnDialog(qvprint::ChooseInSetup(row.setup));
+        Command(CM_PRINT_SETUP);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        ASSERT_EQ(driver.Records()[0].pressed, IDOK) << "no paper " << row.setup.paper << " in the list";
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command.way);
+            ::DeleteFileA(path.c_str());
+            qvbuf_record_print(QVBUF_RECORD_PS, path.c_str());
+            Command(command.id);
+            run.Pump();
+            const qvprint::PostScript ps = qvprint::ReadPostScript(path);
+            EXPECT_EQ(ps.paper, row.setup.paper);
+            EXPECT_EQ(ps.orientation, row.orientation);
+            EXPECT_EQ(ps.ends, 1);
+            EXPECT_GE(ps.sheets, 1);
+            sheets[setup + " " + command.way] = ps.sheets;
+        }
+    }
+    EXPECT_EQ(driver.Records().size(), 1u) << "no box but the set-up dialog";
+    EXPECT_EQ(sheets["A4 Portrait Print Flow"], 2);
+    EXPECT_EQ(sheets["A3 Landscape Print Flow"], 1);
+    EXPECT_GT(sheets["A5 Landscape Print SuperBlock Report"], sheets["A4 Portrait Print SuperBlock Report"]);
+    EXPECT_EQ(sheets["A4 Portrait Print Voice/Fax Items"], 2);
+    EXPECT_FALSE(program->IsModified());
+    ::DeleteFileA(path.c_str());
+}
+
+// Each job replaces the printout that a printer on a file's port (a run's
+// printout.ps) writes: the two sheets of the item report and then the one
+// of the SuperBlock report leave that report alone in the file.
+TEST_F(Reports, EachPrintJobReplacesThePrintoutOfAPrinterOnAFilesPort)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    const std::string path = std::string(temp) + "reports_printout_" + std::to_string(::GetCurrentProcessId()) + ".ps";
+    ::DeleteFileA(path.c_str());
+    qvprint::FilePortPrinter printer(path);
+    ASSERT_TRUE(printer.Added()) << ::GetLastError();
+    qvbuf_use_printer(printer.Name());
+    qvbuf_record_print(QVBUF_RECORD_OFF, nullptr);
+    Command(CM_PRINT_ITEMS);
+    const qvprint::PostScript first = qvprint::ReadPostScript(path);
+    EXPECT_EQ(first.title, "Printing Voice and Fax Script");
+    EXPECT_EQ(first.sheets, 2);
+    Command(CM_PRINT_SUPERBLOCKS);
+    const qvprint::PostScript second = qvprint::ReadPostScript(path);
+    EXPECT_EQ(second.title, "Printing SuperBlocks");
+    EXPECT_EQ(second.sheets, 1);
+    EXPECT_EQ(second.ends, 1);
+    EXPECT_LT(second.size, first.size);
+    qvbuf_use_printer(nullptr);
+    ::DeleteFileA(path.c_str());
 }
 
 TEST_F(Reports, WithoutAnActiveProgramTheCommandsSaySoAndPrintNothing)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <qvbuf/qvbuf.h>
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include <qvtest/dialogdriver.h>
 
 #include "printpages.h"
+#include "printsetup.h"
 
 namespace {
 
@@ -309,6 +312,134 @@ TEST_F(PrintStateTest, PrintToFileAsksForTheFileAndACancelWritesNothing)
         DeleteFileA((folder + name).c_str());
     RemoveDirectoryA(folder.c_str());
     DeleteFileA(chosen.c_str());
+}
+
+// A file of this process in the temporary folder.
+std::string TempFile(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "qvbuf_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+}
+
+// One job of n sheets, each with lines of text, on the state's printer.
+void PrintJob(const char* title, int sheets)
+{
+    PrintState state(nullptr);
+    ASSERT_NE(state.begin_job(title), 0) << title;
+    HDC dc = state.get_printer_dc(0);
+    ASSERT_NE(dc, nullptr);
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        if (sheet > 0) {
+            ASSERT_NE(state.new_page(), 0);
+        }
+        for (int line = 0; line < 60; ++line) {
+            const std::string text = std::string(title) + " sheet " + std::to_string(sheet) + " line " +
+                                     std::to_string(line);
+            TextOutA(dc, 100, 100 + 40 * line, text.c_str(), static_cast<int>(text.size()));
+        }
+    }
+    state.end_job();
+}
+
+// Setup's paper and orientation are every job's and every measure's: the
+// job's PostScript names them, and the contexts handed out for measuring
+// and for the job have the chosen sheet's size. After cleanup the default
+// printer's are back.
+TEST_F(PrintStateTest, EveryJobAndMeasureTakesThePaperAndOrientationChosenInSetup)
+{
+    const std::string path = TempFile("setup.ps");
+    const struct {
+        qvprint::Setup setup;
+        const char* orientation;
+    } rows[] = {
+        {{"A3", true}, "Landscape"},
+        {{"A5", true}, "Landscape"},
+        {{"A4", false}, "Portrait"},
+        {{"A3", false}, "Portrait"},
+    };
+    long long a4Area = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.setup.paper) + " " + row.orientation);
+        {
+            qvtest::DialogDriver driver;
+            driver.OnDialog(qvprint::ChooseInSetup(row.setup));
+            PrintState state(nullptr);
+            ASSERT_EQ(state.setup(), 1);
+        }
+        PrintState state(nullptr);
+        HDC measure = state.make_printer_dc(0);
+        ASSERT_NE(measure, nullptr);
+        EXPECT_EQ(state.get_printer_dc(1), measure);
+        EXPECT_EQ(state.get_printer_dc(0), measure);
+        const int width = GetDeviceCaps(measure, HORZRES);
+        const int height = GetDeviceCaps(measure, VERTRES);
+        EXPECT_EQ(width > height, row.setup.landscape) << width << " x " << height;
+        const long long area = static_cast<long long>(width) * height;
+        if (std::strcmp(row.setup.paper, "A4") == 0)
+            a4Area = area;
+        DeleteFileA(path.c_str());
+        qvbuf_record_print(QVBUF_RECORD_PS, path.c_str());
+        PrintJob("Chosen paper", 1);
+        const qvprint::PostScript ps = qvprint::ReadPostScript(path);
+        EXPECT_EQ(ps.paper, row.setup.paper);
+        EXPECT_EQ(ps.orientation, row.orientation);
+        EXPECT_EQ(ps.sheets, 1);
+        if (std::strcmp(row.setup.paper, "A3") == 0 && a4Area > 0) {
+            EXPECT_GT(area, a4Area * 18 / 10);
+        }
+    }
+    PrintState(nullptr).cleanup(0);
+    DeleteFileA(path.c_str());
+    PrintJob("Default paper", 1);
+    const qvprint::PostScript ps = qvprint::ReadPostScript(path);
+    EXPECT_EQ(ps.orientation, "Portrait");
+    EXPECT_EQ(ps.paper, "A4");
+    DeleteFileA(path.c_str());
+}
+
+// A long job and then a short one leave the short job alone in the file,
+// wherever the file comes from: the recording's, a printer's port that names
+// a file, or the file asked for at the port "FILE:" (its replacement
+// confirmed).
+TEST_F(PrintStateTest, EachJobReplacesItsOutputFileWhole)
+{
+    const std::string path = TempFile("replaced.ps");
+    for (const char* way : {"the recording's file", "a port that names a file", "the file asked for"}) {
+        SCOPED_TRACE(way);
+        DeleteFileA(path.c_str());
+        const std::string w(way);
+        qvbuf_record_print(w == "the recording's file" ? QVBUF_RECORD_PS : QVBUF_RECORD_OFF, path.c_str());
+        qvprint::FilePortPrinter portPrinter(path);
+        if (w == "a port that names a file") {
+            ASSERT_TRUE(portPrinter.Added()) << GetLastError();
+            qvbuf_use_printer(portPrinter.Name());
+        }
+        qvtest::DialogDriver driver;
+        driver.OnDialog([&path](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption != "Print to File")
+                return IDYES;
+            for (int id : {0x480, 0x47c}) {
+                if (HWND name = GetDlgItem(h, id)) {
+                    SetWindowTextA(name, path.c_str());
+                    break;
+                }
+            }
+            return IDOK;
+        });
+        PrintJob("Long", 3);
+        const qvprint::PostScript first = qvprint::ReadPostScript(path);
+        EXPECT_EQ(first.sheets, 3);
+        EXPECT_EQ(first.ends, 1);
+        PrintJob("Short", 1);
+        const qvprint::PostScript second = qvprint::ReadPostScript(path);
+        EXPECT_EQ(second.title, "Short");
+        EXPECT_EQ(second.sheets, 1);
+        EXPECT_EQ(second.ends, 1);
+        EXPECT_LT(second.size, first.size / 2);
+        qvbuf_use_printer(nullptr);
+    }
+    DeleteFileA(path.c_str());
 }
 
 TEST_F(PrintStateTest, SetupChoosesThePrinterAgainOrIsCancelled)

@@ -144,8 +144,10 @@ public:
     // Non-zero when the job has started (another job of the process first
     // ends).
     int begin_job(const char* title);
-    // 0 the job's (default) printer; 1 the current printer, for measuring;
-    // 2 the printer as chosen again after setup. Null without a printer.
+    // 0 the job's printer; 1 the current printer, for measuring; 2 the
+    // printer as chosen again after setup. Null without a printer. Jobs and
+    // measures go to the printer, paper and orientation chosen in setup, or
+    // to the default printer while nothing was chosen.
     HDC get_printer_dc(int mode);
     // Non-zero when a new sheet started; 0 ends the caller's printing and
     // sets the second word to 1.
