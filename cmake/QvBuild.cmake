@@ -133,6 +133,11 @@ function(qv_setup_wine_tests)
   add_test(NAME wine_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix stop ${QV_WINE_PREFIX})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+  # The wrapper and the prefixes' tool themselves, on a copy of the prefixes.
+  add_test(NAME wine_scripts_tests
+    COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/tests/wine_test.sh ${CMAKE_SOURCE_DIR}/scripts ${QV_WINE_PREFIX}
+            ${CMAKE_BINARY_DIR}/wine-tests)
+  set_tests_properties(wine_scripts_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endfunction()
 
 # GoogleTest from Debian's sources, built with the cross compiler.

@@ -1,6 +1,7 @@
 #include "programtest.h"
 
 #include <qvinfo/qvinfo.h>
+#include <qvtest/childstart.h>
 #include <qvtest/dialogdriver.h>
 
 #include <tlhelp32.h>
@@ -148,18 +149,10 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
     PROCESS_INFORMATION process = {};
     // Wine now and then fails to start a process on a busy machine before
     // anything of the program ran: that is no fault of the launcher's, so
-    // the start is tried again, and each failure says so.
-    bool started = false;
-    for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
-        started = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process) != FALSE;
-        if (!started) {
-            std::fprintf(stderr, "RunLauncher: starting %s failed with error %lu (attempt %d of 3)\n", path.c_str(),
-                         GetLastError(), attempt);
-            Sleep(500);
-        }
-    }
-    if (!started)
+    // the start is tried again as every test program's starts are, and
+    // each failure is said and recorded.
+    if (!qvtest::StartProcess("the launcher", path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process))
         return -2;
     CloseHandle(process.hThread);
     if (processId)

@@ -220,10 +220,13 @@ int Constructs(TProgram* program)
         std::printf("%-30s", label);
         double times[3] = {};
         int k = 0;
+        bool slow = false;
         for (int n : sizes) {
             // A construct that is still slower than linear would run for
-            // many minutes at the next size: it is left out there.
-            if (k > 0 && times[k - 1] > 3.0) {
+            // many minutes at the next size: it is left out there, and at
+            // every size after it.
+            slow = slow || (k > 0 && times[k - 1] > 3.0);
+            if (slow) {
                 std::printf(" %8s", "-");
                 ++k;
                 continue;
@@ -655,6 +658,12 @@ int main(int argc, char** argv)
     if (!StartModelLibrary(GetModuleHandleA(nullptr)))
         return 1;
     g_Model.pszDialogModule = "bwcc.dll";
+    // A read writes its log of problems (zellslog.txt) into the current
+    // folder: the benchmark's goes to the temporary folder, never into the
+    // folder it was started from.
+    char temp[MAX_PATH] = "";
+    if (GetTempPathA(sizeof temp, temp) == 0 || !SetCurrentDirectoryA(temp))
+        std::fprintf(stderr, "filebench: the temporary folder could not be made current; the read's log goes here\n");
     if (argc > 1 && std::strcmp(argv[1], "binary") == 0) {
         TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
         SetCurrentProgram(program);

@@ -41,9 +41,25 @@ protected:
         return c;
     }
 
+    // What a test made goes again, so that the next pass of ctest --repeat
+    // finds the server as its fixture made it (CTest starts the server
+    // once for all passes).
+    void TearDown() override {
+        if (owned_.empty())
+            return;
+        auto c = Session();
+        for (int a : owned_)
+            EXPECT_EQ(0, c->Request({"WRITE", "delete", "appid=" + std::to_string(a) + "+customerid=1," +
+                                                           server_.Setting("suffix"),
+                                     ""})
+                             .code)
+                << "application " << a << " made by the test is left on the server";
+    }
+
     // Application a made by the run's session, which holds its lock: only
-    // that session writes its files.
+    // that session writes its files. It goes at the test's end.
     void Own(int a) {
+        owned_.push_back(a);
         ASSERT_EQ(60775, Session()->Request({"WRITE", "add", "appid=" + std::to_string(a) + "+customerid=1," +
                                                                  server_.Setting("suffix"),
                                              "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~"
@@ -117,6 +133,7 @@ protected:
     int port_ = 0;
     std::string context_;
     std::string store_;
+    std::vector<int> owned_;
 };
 
 TEST_F(FileStoreTest, TheRunsSessionConnectsAndAnEmptyContextGetsTheSuffixOnly) {

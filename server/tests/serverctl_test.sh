@@ -94,6 +94,28 @@ mkdir -p "$foreign"
 "$ctl" resume "$foreign" 2>/dev/null && fail "resume took a folder without a server"
 rm -rf "$foreign"
 
+# A test run's fixture starts a server again before each pass of
+# ctest --repeat: the server that the same run started with the same
+# fixtures is kept as it is; another's, a stopped one, or a start by hand is
+# fresh.
+QV_SERVER_ONCE_PER_RUN=1 "$ctl" start "$c" 2>/dev/null || fail "a start for a test run failed"
+pid=$(cat "$c/slapd.pid")
+context=$(cat "$c/secrets/context.id")
+QV_SERVER_ONCE_PER_RUN=1 "$ctl" start "$c" 2>"$base/again.err" || fail "a repeated start for a test run failed"
+[ "$(cat "$c/slapd.pid")" = "$pid" ] && [ "$(cat "$c/secrets/context.id")" = "$context" ] ||
+    fail "a repeated start of one test run made another server"
+grep -q "it is kept" "$base/again.err" || fail "a kept server was not said: $(cat "$base/again.err")"
+answers "$c" || fail "the kept server does not answer"
+QV_SERVER_ONCE_PER_RUN=1 QV_APPLICATION_LIMIT=3 "$ctl" start "$c" 2>/dev/null || fail "a start with other settings failed"
+[ "$(cat "$c/secrets/context.id")" != "$context" ] || fail "a start with other settings kept the server"
+context=$(cat "$c/secrets/context.id")
+# Another process: a shell of its own that does not hand itself over.
+QV_SERVER_ONCE_PER_RUN=1 QV_APPLICATION_LIMIT=3 sh -c '"$0" start "$1" 2>/dev/null; exit $?' "$ctl" "$c" ||
+    fail "a start of another run failed"
+[ "$(cat "$c/secrets/context.id")" != "$context" ] || fail "the start of another process kept the server"
+"$ctl" stop "$c" 2>/dev/null
+rm -f "$base/again.err"
+
 # A file store started with paths relative to the caller's folder restarts
 # from any other folder: the settings it keeps name absolute paths. A script
 # stands in for Wine and the daemon: it writes the port and waits for the

@@ -47,7 +47,9 @@ struct Options {
     std::string screenshot;
     std::string open;
     std::string print;
-    DWORD waitMs = 60000;
+    // The limit of the wait for the frame, which ends on the frame, a box
+    // or the designer's end: beyond what a busy machine takes.
+    DWORD waitMs = 180000;
 };
 
 struct Handle {
@@ -192,14 +194,29 @@ LONGLONG FileSize(const std::string& path)
     return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// Ctrl+P on the opened page, as a person types it; true once the printer
-// has written the file.
-bool PrintFlow(qvtest::DesktopDriver& driver, HWND frame, const std::string& file)
+// Ctrl+P on the opened page, as a person types it; empty once the printer
+// has written the file, else why not. The printer writes it when the job
+// ends, which on a busy machine took longer than the driver's usual 30 s:
+// the wait ends on the file or on the designer's end, and its limit is only
+// against neither coming.
+std::string PrintFlow(qvtest::DesktopDriver& driver, HWND frame, HANDLE designer, const std::string& file)
 {
+    const DWORD kPrintLimitMs = 240000;
     if (!driver.Activate(frame))
-        return false;
+        return driver.Failure();
     driver.Keys({VK_CONTROL, 'P'});
-    return driver.WaitUntil([&] { return FileSize(file) > 0; }, "Ctrl+P to print the page into " + file);
+    bool ended = false;
+    const bool done = driver.WaitUntil(
+        [&] {
+            ended = WaitForSingleObject(designer, 0) == WAIT_OBJECT_0;
+            return ended || FileSize(file) > 0;
+        },
+        "Ctrl+P to print the page into " + file, kPrintLimitMs);
+    if (!done)
+        return driver.Failure();
+    if (FileSize(file) > 0)
+        return std::string();
+    return "the designer ended after Ctrl+P without printing into " + file;
 }
 
 // Lets the frame draw: waits until the designer waits for input, then a few
@@ -261,10 +278,9 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
         undrawn = driver.Failure();
     std::string printed;
     if (opened.empty() && undrawn.empty() && !o.print.empty()) {
-        if (PrintFlow(driver, search.frame, o.print))
+        printed = PrintFlow(driver, search.frame, process.hProcess, o.print);
+        if (printed.empty())
             std::printf("printout: %s\n", o.print.c_str());
-        else
-            printed = driver.Failure();
         // Printing shows the page again.
         if (printed.empty() && !driver.WaitUntilDrawn())
             undrawn = driver.Failure();
@@ -292,7 +308,7 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
         return Fail(("a box is open over the designer: " + box.text).c_str());
     }
     PostMessageA(search.frame, WM_COMMAND, kExitCommand, 0);
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
         BoxSearch after = {process.dwProcessId, {}};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&after));
         TerminateProcess(process.hProcess, 3);

@@ -1,31 +1,184 @@
-// A death test whose child did not start at first, as Wine now and then
-// fails a start under a heavy load: the child is started again and the
-// death test runs, where the framework alone would abort the program.
+// A death test whose child Wine did not start, as it now and then fails a
+// start under a heavy load: the child is started again and the death test
+// runs, where the framework alone would abort the program; after three
+// failed starts it is not started again. Each failed start is Wine's own
+// (a start made to fail asks Wine for a program that is not there), and is
+// written to the run's record of retries, which the test run prints.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "qvtest/childstart.h"
 
 namespace {
 
 const char kFailStarts[] = "QV_TEST_FAIL_CHILD_STARTS";
+const char kRetryDir[] = "QV_TEST_RETRY_DIR";
+const char kGiveUp[] = "QV_TEST_CHILD_START_GIVE_UP";
 
-std::string FailStartsLeft()
+std::string Variable(const char* name)
 {
-    char value[16] = "";
-    const DWORD n = ::GetEnvironmentVariableA(kFailStarts, value, sizeof value);
+    char value[MAX_PATH] = "";
+    const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
     return n > 0 && n < sizeof value ? value : "";
 }
 
-TEST(ChildStartDeathTest, AChildThatDidNotStartIsStartedAgain)
+// The record of retries goes to a folder of the test's own while it runs:
+// the run's record keeps only Wine's failures, not the ones made here.
+class ChildStartDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program the give-up test starts records into that test's
+        // folder.
+        m_child = Variable(kGiveUp) == "1";
+        if (m_child) {
+            m_folder = Variable(kRetryDir);
+            return;
+        }
+        m_saved = Variable(kRetryDir);
+        char temp[MAX_PATH] = "";
+        ::GetTempPathA(sizeof temp, temp);
+        m_folder = std::string(temp) + "qvtest-retries-" + std::to_string(::GetCurrentProcessId());
+        Clear();
+        ::SetEnvironmentVariableA(kRetryDir, m_folder.c_str());
+    }
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableA(kFailStarts, nullptr);
+        if (m_child)
+            return;
+        ::SetEnvironmentVariableA(kRetryDir, m_saved.empty() ? nullptr : m_saved.c_str());
+        Clear();
+    }
+
+    // The lines of every process's record in the folder.
+    std::vector<std::string> RecordLines() const
+    {
+        std::vector<std::string> lines;
+        WIN32_FIND_DATAA found;
+        HANDLE find = ::FindFirstFileA((m_folder + "\\*.txt").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return lines;
+        do {
+            std::ifstream in(m_folder + "\\" + found.cFileName);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+        return lines;
+    }
+
+    std::string m_folder;
+
+private:
+    void Clear() const
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = ::FindFirstFileA((m_folder + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                ::DeleteFileA((m_folder + "\\" + found.cFileName).c_str());
+            while (::FindNextFileA(find, &found));
+            ::FindClose(find);
+        }
+        ::RemoveDirectoryA(m_folder.c_str());
+    }
+
+    std::string m_saved;
+    bool m_child = false;
+};
+
+bool HasText(const std::string& line, const std::string& text)
+{
+    return line.find(text) != std::string::npos;
+}
+
+// Wine's answer for a program that is not there.
+bool WineError(const std::string& line)
+{
+    return HasText(line, "error 2)") || HasText(line, "error 3)");
+}
+
+TEST_F(ChildStartDeathTest, AChildThatWineDidNotStartIsStartedAgainAndEachFailureIsRecorded)
 {
     ::SetEnvironmentVariableA(kFailStarts, "2");
     EXPECT_DEATH(std::abort(), "");
-    const std::string left = FailStartsLeft();
-    ::SetEnvironmentVariableA(kFailStarts, nullptr);
     // Both failed starts were taken before the one that ran.
-    EXPECT_EQ(left, "0");
+    EXPECT_EQ(Variable(kFailStarts), "0");
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(2u, lines.size());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(HasText(lines[i], "qvtest_tests.exe: Wine did not start a death test's child"));
+        EXPECT_TRUE(HasText(lines[i], "AChildThatWineDidNotStartIsStartedAgain"));
+        EXPECT_TRUE(HasText(lines[i], "(start " + std::to_string(i + 1) + " of 3, "));
+        EXPECT_TRUE(WineError(lines[i])) << "the failure is Wine's own";
+        EXPECT_TRUE(HasText(lines[i], "; it is started again"));
+    }
+}
+
+// The program of the test below: its death test's child never starts, and
+// the framework then ends the program.
+TEST_F(ChildStartDeathTest, AfterThreeFailedStartsTheChildIsNotStartedAgain)
+{
+    if (Variable(kGiveUp) == "1") {
+        ::SetEnvironmentVariableA(kFailStarts, "3");
+        EXPECT_DEATH(std::abort(), "");
+        return;
+    }
+    char self[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, self, sizeof self);
+    const std::string output = m_folder + "-giveup.out";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out = ::CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, out);
+    std::string line = std::string("\"") + self +
+                       "\" --gtest_filter=ChildStartDeathTest.AfterThreeFailedStartsTheChildIsNotStartedAgain";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+    PROCESS_INFORMATION process = {};
+    ::SetEnvironmentVariableA(kGiveUp, "1");
+    const BOOL started = qvtest::StartProcess("the program of the give-up test", self, &line[0], nullptr, nullptr,
+                                              TRUE, 0, nullptr, nullptr, &startup, &process);
+    ::SetEnvironmentVariableA(kGiveUp, nullptr);
+    ::CloseHandle(out);
+    ASSERT_TRUE(started);
+    ::CloseHandle(process.hThread);
+    // It ends once the framework gives the test up; the limit is only
+    // against a program that hangs.
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, 300000);
+    DWORD code = STILL_ACTIVE;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    if (waited != WAIT_OBJECT_0)
+        ::TerminateProcess(process.hProcess, 99);
+    ::CloseHandle(process.hProcess);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << "the program did not end";
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ::DeleteFileA(output.c_str());
+    EXPECT_NE(0u, code) << "the death test whose child never started did not fail: " << said;
+
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(3u, lines.size()) << said;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(HasText(lines[i], "(start " + std::to_string(i + 1) + " of 3, "));
+        EXPECT_TRUE(WineError(lines[i]));
+        EXPECT_TRUE(HasText(lines[i], i < 2 ? "; it is started again" : "; it is not started again"));
+        // The program's own error output says it too.
+        EXPECT_TRUE(HasText(said, lines[i])) << said;
+    }
 }
 
 }  // namespace

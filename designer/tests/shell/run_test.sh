@@ -14,8 +14,46 @@ build=$2
 dir=$3
 shots=$4
 fail() { echo "run_test: $*" >&2; exit 1; }
+# What ./run.sh started (the server, the file store, the prefixes'
+# wineservers) ends with this test on every path: the trap on its own ends,
+# a signal included, and a guard outside the test's processes when it is
+# killed outright (CTest's time-out kills the whole tree at once, and the
+# server and the wineservers, which are no longer in it, ran on).
+guard=$dir-guard.pid
+stop_run() {
+    "$root/server/serverctl" stop "$dir/server" >/dev/null 2>&1 || true
+    "$root/scripts/wine-prefix" stop "$dir/wine" >/dev/null 2>&1 || true
+}
+alive() { # pid
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+    case "$state" in '' | Z | X) return 1 ;; esac
+}
+# A guard of an earlier test that was killed first ends what that one left.
+if p=$(cat "$guard" 2>/dev/null) && [ -n "$p" ]; then
+    while alive "$p"; do sleep 0.1; done
+fi
 rm -rf "$dir" "$dir".*
 mkdir -p "$shots" "$(dirname "$dir")"
+# The guard: a process of its own session, whose parent has ended, so that
+# a kill of this test's tree does not reach it. It waits for this test to
+# end, and stops the run's server and wineservers unless the test did.
+test_pid=$$
+(
+    setsid sh -c '
+        echo $$ > "$1"
+        while state=$(sed "s/.*) //" "/proc/$2/stat" 2>/dev/null | cut -c1) &&
+            [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]; do
+            sleep 1
+        done
+        if [ ! -e "$1.done" ]; then
+            "$3/server/serverctl" stop "$4/server" >/dev/null 2>&1 || true
+            "$3/scripts/wine-prefix" stop "$4/wine" >/dev/null 2>&1 || true
+        fi
+        rm -f "$1" "$1.done"' sh "$guard" "$test_pid" "$root" "$dir" </dev/null >/dev/null 2>&1 &
+)
+# On its own end the test stops them itself, and the guard only goes.
+trap 'rc=$?; stop_run; : > "$guard.done"; exit $rc' EXIT
+trap 'exit 130' INT TERM HUP
 # While a run goes on, every process's command line is searched for the
 # run's two secrets, the patterns read from the run's own 0600 file while it
 # exists (so that no search carries them on its own command line).
@@ -109,10 +147,10 @@ mkdir -p "$dir.designs"
 cp "$root/samples/sample.ed" "$dir.designs/sample.ed"
 printf 'not a design file\n' > "$dir.designs/damaged.ed"
 rc=0
-timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" \
+timeout 300 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" \
     >"$dir.out4" 2>&1 &
 damaged=$!
-timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/sample.ed" \
+timeout 300 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/sample.ed" \
     >"$dir.out3" 2>"$dir.err3" || rc=$?
 [ "$rc" = 0 ] || fail "run.sh build of the sample ended with $rc: $(cat "$dir.out3" "$dir.err3")"
 grep -q '^Build of .*sample.ed is complete.$' "$dir.out3" || fail "run.sh build printed no complete build: $(cat "$dir.out3")"
@@ -129,7 +167,7 @@ long="$dir.designs/$(printf '%0200d' 0)/$(printf '%0200d' 1)/$(printf '%0200d' 2
 mkdir -p "$long"
 cp "$root/samples/sample.ed" "$long/sample.ed"
 rc=0
-timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$long/sample.ed" >"$dir.out5" 2>&1 || rc=$?
+timeout 300 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$long/sample.ed" >"$dir.out5" 2>&1 || rc=$?
 [ "$rc" = 1 ] || fail "run.sh build of a too long path ended with $rc"
 grep -q 'the designer takes at most 511' "$dir.out5" || fail "run.sh build gave no reason: $(cat "$dir.out5")"
 rm -rf "$dir.designs"
