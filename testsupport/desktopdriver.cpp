@@ -422,12 +422,24 @@ bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& don
 {
     const std::string caption = Text(hDialog);
     const auto gone = [&] { return !::IsWindow(hDialog) || !::IsWindowVisible(hDialog); };
+    const std::function<bool()>& worked = done ? done : gone;
     for (int attempt = 0; attempt < 3; ++attempt) {
         HWND button = ::GetDlgItem(hDialog, id);
         if (button == nullptr)
             break;
         Click(Centre(button));
-        if (Poll(done ? done : gone, kDesktopDeadlineMs / 6))
+        if (Poll(worked, kDesktopDeadlineMs / 6))
+            return true;
+        // A click is made again only when it was lost, not when it is late:
+        // once the designer has taken all that came before (it answers what
+        // is sent to it before its own posted work and input, so it must be
+        // idle too), one that did its work shows it. A second click would
+        // undo it: a combo box's list that the first one opened closes again.
+        Settle();
+        if (m_designer != nullptr)
+            ::WaitForInputIdle(m_designer, kDesktopDeadlineMs);
+        Settle();
+        if (worked())
             return true;
     }
     return Fail("button " + std::to_string(id) + " of \"" + caption + "\" did not do its work");

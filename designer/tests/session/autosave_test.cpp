@@ -151,20 +151,24 @@ protected:
     }
     void TearDown() override
     {
-        frame->onSave = nullptr;
-        frame->onStatus = nullptr;
-        while (!frame->windows.empty()) {
-            EditMDI* pWindow = frame->windows.back();
-            if (pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-            const HWND h = pWindow->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
+        // A set-up that stopped early made no frame, or no session.
+        if (frame != nullptr) {
+            frame->onSave = nullptr;
+            frame->onStatus = nullptr;
+            while (!frame->windows.empty()) {
+                EditMDI* pWindow = frame->windows.back();
+                if (pWindow->GetProgram() != nullptr)
+                    pWindow->GetProgram()->ClearModified();
+                const HWND h = pWindow->GetHandle();
+                ::SendMessageA(h, WM_CLOSE, 0, 0);
+                if (::IsWindow(h))
+                    break;
+            }
+            frame->session = nullptr;
         }
-        frame->session = nullptr;
         g_timerCalls = nullptr;
         EndSessionAndFrame(services, session, frame);
+        frame = nullptr;
         SetOption("Auto Save Enabled", nullptr);
         SetOption("Auto Save Interval", nullptr);
         RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, oldProgDir,

@@ -90,6 +90,8 @@ protected:
     void SetUp() override
     {
         ItemServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         clip = std::make_unique<ClipboardProgram>(*frame);
         frame->clipboardProgram = clip.get();
     }

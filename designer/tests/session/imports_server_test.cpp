@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         OpenServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             if (record.caption == "Import" || record.caption == "Undo Import") {
                 if (dialogs.empty())

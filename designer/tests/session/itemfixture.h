@@ -98,6 +98,8 @@ protected:
     void SetUp() override
     {
         OpenServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.

@@ -1280,4 +1280,99 @@ TEST_F(OpenServerTest, ATickInsideTheServerCallOfSaveOrExportWritesNothing)
     EXPECT_TRUE(pApp->IsExported());
 }
 
+// The fixture whose frame the system refuses to make, as a busy machine now
+// and then does: its set-up fails at the frame, before the session is made.
+class RefusedFrameTest : public OpenServerTest {
+protected:
+    void SetUp() override
+    {
+        const HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseTopLevel, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        OpenServerTest::SetUp();
+        UnhookWindowsHookEx(hook);
+    }
+    static LRESULT CALLBACK RefuseTopLevel(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent == nullptr)
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+// Run only by the test below, in a process of its own.
+TEST_F(RefusedFrameTest, DISABLED_TheSetUpFails)
+{
+    ADD_FAILURE() << "the test's body ran after its set-up failed";
+}
+
+// The program's next test after that: a set-up that failed left nothing
+// that stops the next one.
+TEST_F(OpenServerTest, DISABLED_TheNextSetUpStartsTheSession)
+{
+    ASSERT_NE(frame->GetHandle(), nullptr);
+    EXPECT_FALSE(session->IsOffline());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+}
+
+// A set-up that fails is reported as the test's failure, and its tear-down
+// takes down only what the set-up made: the program runs its other tests
+// and ends with its summary, where it crashed at the tear-down.
+TEST(OpenServerFixture, ASetUpThatFailsIsReportedAndTheProgramRunsItsOtherTests)
+{
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string outPath = std::string(temp) + "refusedframe" + std::to_string(GetCurrentProcessId()) + ".txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    std::string command = std::string("\"") + self +
+                          "\" --gtest_also_run_disabled_tests"
+                          " --gtest_filter=RefusedFrameTest.DISABLED_TheSetUpFails:"
+                          "OpenServerTest.DISABLED_TheNextSetUpStartsTheSession";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = out;
+    // The child runs both tests whatever shard this entry is.
+    const char* kSharding[] = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+    std::string kept[2];
+    for (int i = 0; i < 2; ++i) {
+        char value[64] = "";
+        if (GetEnvironmentVariableA(kSharding[i], value, sizeof value) > 0)
+            kept[i] = value;
+        SetEnvironmentVariableA(kSharding[i], nullptr);
+    }
+    PROCESS_INFORMATION pi = {};
+    const BOOL started = CreateProcessA(self, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    const DWORD startError = GetLastError();
+    for (int i = 0; i < 2; ++i)
+        if (!kept[i].empty())
+            SetEnvironmentVariableA(kSharding[i], kept[i].c_str());
+    CloseHandle(out);
+    ASSERT_TRUE(started) << "error " << startError;
+    // Bounded by the program's end; the limit only stops a hang.
+    const bool ended = WaitForSingleObject(pi.hProcess, 300000) == WAIT_OBJECT_0;
+    if (!ended)
+        TerminateProcess(pi.hProcess, 99);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const std::string text = Read(outPath);
+    DeleteFileA(outPath.c_str());
+    ASSERT_TRUE(ended) << text;
+    EXPECT_EQ(code, 1u) << text;
+    EXPECT_NE(text.find("ShowSessionFrame(services, frame)"), std::string::npos) << text;
+    EXPECT_NE(text.find("[  FAILED  ] RefusedFrameTest.DISABLED_TheSetUpFails"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the test's body ran"), std::string::npos) << text;
+    EXPECT_NE(text.find("[       OK ] OpenServerTest.DISABLED_TheNextSetUpStartsTheSession"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("2 tests from 2 test suites ran."), std::string::npos) << text;
+}
+
 }  // namespace

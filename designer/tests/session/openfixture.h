@@ -99,17 +99,23 @@ protected:
     virtual std::string LaunchLine() { return OpenLaunchLine("7301"); }
     void TearDown() override
     {
-        // Windows left open close without their questions.
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == FileCloseResult::Closed && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
+        // A set-up that stopped early takes down only what it made: there
+        // may be a frame without a session, or nothing.
+        if (frame != nullptr && session != nullptr) {
+            // Windows left open close without their questions.
+            for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
+                if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
+                    pWindow->GetProgram()->ClearModified();
+            while (session->GetActiveUserApp() != nullptr && session->FileClose() == FileCloseResult::Closed &&
+                   !frame->windows.empty()) {
+                const HWND h = frame->windows.back()->GetHandle();
+                ::SendMessageA(h, WM_CLOSE, 0, 0);
+                if (::IsWindow(h))
+                    break;
+            }
         }
         EndSessionAndFrame(services, session, frame);
+        frame = nullptr;
     }
 
     // A run starts without local files of an earlier one, its own or the

@@ -42,6 +42,8 @@ protected:
     void SetUp() override
     {
         OpenServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             if (GetDlgItem(h, 2009) != nullptr || PropSheet_GetTabControl(h) != nullptr) {
                 ++rounds;
@@ -362,6 +364,8 @@ protected:
     void SetUp() override
     {
         CommandServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         g_realFileSave =
             reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
         char self[MAX_PATH] = {};
@@ -806,6 +810,8 @@ protected:
     void SetUp() override
     {
         CommandServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         onBox = [this](const std::string& text) {
             if (text.find("password") != std::string::npos && hLastSheet != nullptr)
                 PostMessageA(hLastSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);

@@ -236,9 +236,15 @@ bool ShowSessionFrame(qvtest::ScriptedServices& rServices, SessionFrame* pFrame)
 void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvWinApp>& rSession,
                         SessionFrame* pFrame)
 {
-    rSession->EndSession();
-    rSession->Unregister();
-    rSession.reset();
+    // Either may be missing when a set-up stopped early: only what was made
+    // is taken down.
+    if (rSession != nullptr) {
+        rSession->EndSession();
+        rSession->Unregister();
+        rSession.reset();
+    }
+    if (pFrame == nullptr)
+        return;
     QvServices::Set<QvFrameServices>(pFrame);
     pFrame->SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices, SessionFileServices>(pFrame);
     ::ReleaseCapture();

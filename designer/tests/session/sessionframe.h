@@ -29,7 +29,9 @@ class QvWinApp;
 // need; false when it could not be made.
 bool ShowSessionFrame(qvtest::ScriptedServices& rServices, SessionFrame* pFrame);
 // The session taken down (ended, unregistered, deleted), then the frame
-// with its own services again for its windows' end, and the services.
+// with its own services again for its windows' end, and the services; a
+// null session or frame (a set-up that stopped early) is skipped, and
+// without a frame nothing was registered.
 void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvWinApp>& rSession,
                         SessionFrame* pFrame);
 // Closes the active program's first page window by message, as the user

@@ -17,7 +17,7 @@
 // and dialogs, and their goal is what this page adds. Run by hand:
 // actionbench [rounds] [--only connect|move|delete|paste|zoom|sheet|rename],
 // the second to time one kind of action (with the rebuild) over many
-// rounds.
+// rounds; 5 rounds unless given, the fewest that its verdicts need.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -166,6 +166,20 @@ double Median(std::vector<double> times)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// How far the rounds spread: their interquartile range (of 5 rounds, the
+// second to the fourth).
+double Spread(std::vector<double> times)
+{
+    if (times.size() < 2)
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size() - 1;
+    return times[std::min(n, (3 * n + 3) / 4)] - times[n / 4];
+}
+
+// Fewer rounds give medians and spreads too rough for a verdict.
+const int kJudgedRounds = 5;
 
 enum Action {
     REBUILD,
@@ -902,8 +916,12 @@ void Report(const Samples (&passes)[2], int rounds)
     // with Smart Routing off or more: the goal applies to what this page
     // adds, the median here less the median on the small page, against the
     // median rebuild. Medians, since a best of either page may be a lucky
-    // one; a share below zero is noise between two equal costs, shown as 0.
-    // The floor is Wine's own drag or dialog alone, beside it.
+    // one. The share is shown as measured, below zero too, with its noise:
+    // the larger spread of its two pages' rounds. It meets the goal only
+    // when it does with its noise added, misses it only when it does with
+    // its noise taken away, and is not told apart from the goal otherwise;
+    // with fewer than 5 rounds it is not judged. The floor is Wine's own
+    // drag or dialog alone, beside it.
     auto share = [&](const char* what, int action, int small, int floor) {
         if (passes[0].times[action].empty() && passes[1].times[action].empty())
             return;
@@ -912,19 +930,27 @@ void Report(const Samples (&passes)[2], int rounds)
         for (const Samples& s : passes) {
             const double rebuild = Median(s.times[REBUILD]);
             const double added = Median(s.times[action]) - Median(s.times[small]);
-            const double shown = added > 0 ? added : 0;
-            std::printf(" %8.2f %4.2fx %-11s floor %6.2f %4.2fx |", shown * 1e3, shown / rebuild,
-                        added < 0 ? "(<0: noise)" : "", Median(s.times[floor]) * 1e3,
-                        Median(s.times[floor]) / rebuild);
+            const double noise = std::max(Spread(s.times[action]), Spread(s.times[small]));
+            std::printf(" %+8.2f %+5.2fx +-%6.2f floor %6.2f %4.2fx |", added * 1e3, added / rebuild, noise * 1e3,
+                        Median(s.times[floor]) * 1e3, Median(s.times[floor]) / rebuild);
             verdict += verdict.empty() ? " (on " : ", off ";
-            verdict += shown / rebuild <= 0.1 ? "met" : "missed";
+            if (rounds < kJudgedRounds)
+                verdict += "not judged";
+            else if ((added + noise) / rebuild <= 0.1)
+                verdict += "met";
+            else if ((added - noise) / rebuild > 0.1)
+                verdict += "missed";
+            else
+                verdict += "within its noise of it";
         }
         std::printf("   0.1x%s)\n", verdict.c_str());
     };
     std::printf("\nwhat this page adds to the same on the page of 8 blocks, median less median of %d rounds,"
-                "\nms and x of the median full rebuild, the floor (Wine's drag or dialog alone) beside it:\n"
+                "\nms and x of the median full rebuild, +- the larger interquartile range of the two pages'"
+                " rounds, ms,\nthe floor (Wine's drag or dialog alone) beside it%s:\n"
                 "%-14s %-47s %-47s goal\n",
-                rounds, "", "Smart Routing on", "Smart Routing off");
+                rounds, rounds < kJudgedRounds ? "; not judged: 5 rounds or more give verdicts" : "", "",
+                "Smart Routing on", "Smart Routing off");
     share("  the move", MOVE, SMALL_MOVE, BARE_DRAG);
     share("  the sheet", SHEET, SMALL_SHEET, BARE_SHEET);
     share("  the rename", RENAME, SMALL_RENAME, BARE_DIALOG);
@@ -943,7 +969,7 @@ void Report(const Samples (&passes)[2], int rounds)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    int rounds = 3;
+    int rounds = kJudgedRounds;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

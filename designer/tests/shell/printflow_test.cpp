@@ -478,9 +478,12 @@ int ClickEveryLine(ShellRun& run, EditMDI* pWindow, Page* pPage)
 }
 
 // Print Flow prints the routes the model holds, as the page windows show
-// them: on the six-block page and the 300-block page, with Smart Routing on
-// and off, every line keeps its segments, the modified mark stays as it
-// was, and every line of the page's other window can still be clicked.
+// them: on the six-block page and the 300-block page, laid out with Smart
+// Routing on and off, every line keeps its segments, the modified mark
+// stays as it was, and every line of the page's other window can still be
+// clicked. The print is made with the other routing than the one that laid
+// the lines out, so that a print that routed them again would show other
+// segments; at the end they are routed again to show that it would.
 TEST_F(PrintFlow, PrintFlowKeepsEveryRouteAndEveryWindowsLines)
 {
     int n = 0;
@@ -501,6 +504,7 @@ TEST_F(PrintFlow, PrintFlowKeepsEveryRouteAndEveryWindowsLines)
                     pWindow->FindPane<EditChild>()->Rebuild();
             run.Pump();
             const std::string before = RoutesByLine(*pPage);
+            run.app->SetOption(UIOPT_SMART_ROUTING, !smart);
             for (const bool modified : {false, true}) {
                 if (modified)
                     program->SetModified();
@@ -516,6 +520,14 @@ TEST_F(PrintFlow, PrintFlowKeepsEveryRouteAndEveryWindowsLines)
                 EXPECT_EQ(program->IsModified(), modified);
             }
             EXPECT_LE(ClickEveryLine(run, second, pPage), dense ? 8 : 0);
+            // Routed again, as a print that did not keep them would, the
+            // lines take other segments: the comparison above can fail.
+            ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& block) {
+                ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { line.MarkForReroute(); });
+            });
+            first->FindPane<EditChild>()->Rebuild();
+            run.Pump();
+            EXPECT_NE(RoutesByLine(*pPage), before) << "a route made again is the same as the one kept";
             program->ClearModified();
             for (EditMDI* pWindow : {first, second})
                 ::SendMessageA(pWindow->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
