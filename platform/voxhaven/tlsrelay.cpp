@@ -424,15 +424,15 @@ void TlsRelay::Relay() {
                 if (!SendAll(m_remote, chunk, static_cast<size_t>(n)))
                     break;
             } else {
-            memcpy(buffer.data() + m_sizes.cbHeader, chunk, static_cast<size_t>(n));
-            SecBuffer b[4] = {{m_sizes.cbHeader, SECBUFFER_STREAM_HEADER, buffer.data()},
-                              {static_cast<ULONG>(n), SECBUFFER_DATA, buffer.data() + m_sizes.cbHeader},
-                              {m_sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, buffer.data() + m_sizes.cbHeader + n},
-                              {0, SECBUFFER_EMPTY, nullptr}};
-            SecBufferDesc desc = {SECBUFFER_VERSION, 4, b};
-            if (EncryptMessage(&m_context, 0, &desc, 0) != SEC_E_OK ||
-                !SendAll(m_remote, buffer.data(), b[0].cbBuffer + b[1].cbBuffer + b[2].cbBuffer))
-                break;
+                memcpy(buffer.data() + m_sizes.cbHeader, chunk, static_cast<size_t>(n));
+                SecBuffer b[4] = {{m_sizes.cbHeader, SECBUFFER_STREAM_HEADER, buffer.data()},
+                                  {static_cast<ULONG>(n), SECBUFFER_DATA, buffer.data() + m_sizes.cbHeader},
+                                  {m_sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, buffer.data() + m_sizes.cbHeader + n},
+                                  {0, SECBUFFER_EMPTY, nullptr}};
+                SecBufferDesc desc = {SECBUFFER_VERSION, 4, b};
+                if (EncryptMessage(&m_context, 0, &desc, 0) != SEC_E_OK ||
+                    !SendAll(m_remote, buffer.data(), b[0].cbBuffer + b[1].cbBuffer + b[2].cbBuffer))
+                    break;
             }
         }
         if (FD_ISSET(m_remote, &readable)) {
