@@ -20,3 +20,5 @@
 #define IDS_PASTE_CANCELLED 5341
 #define IDS_PASTE_NOT_ON_PAGE 5342
 #define IDS_PASTE_NOTHING 5343
+// What it says while a paste waits for its click.
+#define IDS_PASTE_PROMPT 5344

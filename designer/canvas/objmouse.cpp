@@ -269,6 +269,9 @@ void ObjectChild::EvMouseMove(UINT keys, const POINT& p)
         SetStatus(pHit != nullptr ? pHit->hoverHint() : std::string());
         break;
     }
+    case MODE_PASTE:
+        SetStatus(CanvasString(IDS_PASTE_PROMPT));
+        break;
     case MODE_PRESSED: {
         if (std::abs(p.x - m_press.x) < 4 && std::abs(p.y - m_press.y) < 4)
             break;
@@ -482,6 +485,8 @@ void ObjectChild::BeginPaste()
     ::SetCapture(HWindow);
     ::SetCursor(::LoadCursor(nullptr, IDC_CROSS));
     m_mode = MODE_PASTE;
+    // Said over what an earlier paste's end left on the status line.
+    Shell().Get<HelperShellServices>().SetStatusText(CanvasString(IDS_PASTE_PROMPT).c_str(), true);
 }
 
 void ObjectChild::BeginTextNote()

@@ -310,6 +310,7 @@ void TDefinePagesDialog::CmExport()
         return;
     m_program.Activate();
     ZelSetPageType(m_program.GetHandle(), pPage->GetName(), m_pExport->GetCheck() == BST_CHECKED ? 1 : 0);
+    m_bChanged = true;
     ReplaceLine(index, *pPage);
 }
 
@@ -343,6 +344,7 @@ void TDefinePagesDialog::CmAdd()
         }
     }
     m_program.AddPage(pPage);
+    m_bChanged = true;
     if (pPage->AddBeginBlocks(m_nKind) == 0) {
         restore();
         m_program.RemovePage(pPage);
@@ -403,6 +405,7 @@ void TDefinePagesDialog::CmDelete()
         return;
     }
     m_program.RemovePage(pPage);
+    m_bChanged = true;
     m_pList->DeleteString(index);
     ClearExport();
 }
@@ -430,6 +433,7 @@ void TDefinePagesDialog::CmRename()
     const char* pTaken = ZelGetSymbolName(pPage->GetHandle());
     if (pTaken == nullptr || std::strcmp(pTaken, newName) != 0)
         return;
+    m_bChanged = true;
     NamePair names(current, newName);
     m_program.ForEachPage(RenamePageLinksOnPage, &names);
     pPage->SetName(newName);
@@ -480,6 +484,7 @@ void TDefinePagesDialog::CmPaste()
     if (!ParentIsFrame() || pWindow == nullptr || pWindow->GetPage() == nullptr)
         return;
     ZelSetupPasteSuperVerBlock(1);
+    m_bChanged = true;
     if (pClip->Paste(pWindow->GetPage(), nullptr, 1) != 0) {
         ZelSetupPasteSuperVerBlock(0);
         ::SetFocus(HWindow);

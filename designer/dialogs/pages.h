@@ -87,6 +87,9 @@ public:
 
     void TransferData(TTransferDirection direction) override;
     bool CanClose() override { return true; }
+    // Whether a button changed the program's pages (each acts at once, so
+    // whatever the dialog ends with).
+    bool Changed() const { return m_bChanged; }
 
 private:
     void DblClk();
@@ -118,6 +121,7 @@ private:
     TListBox* m_pList;
     TStatic* m_pTitle;
     TCheckBox* m_pExport;
+    bool m_bChanged = false;
 
     DECLARE_RESPONSE_TABLE(TDefinePagesDialog);
 };

@@ -184,8 +184,15 @@ bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayOb
     if (pUpdates != nullptr)
         pUpdates->BroadcastUpdate(&line, UPDATE_REMOVE_QUIETLY, 0);
     InsertArray& segments = line.GetSegments(*this);
-    if (pUpdates != nullptr)
+    if (pUpdates != nullptr) {
+        struct Placing {
+            Goto*& rLine;
+            Goto* pBefore;
+            ~Placing() { rLine = pBefore; }
+        } placing{m_pPlacingLine, m_pPlacingLine};
+        m_pPlacingLine = &line;
         pUpdates->BroadcastUpdate(&line, UPDATE_ADD_AGAIN, 0);
+    }
     const int charHeight = EditCellOf(GetFont()).charHeight;
     const long t = charHeight > 7 ? charHeight / 4 : 2;
     RECT last = {0, 0, 0, 0};

@@ -102,6 +102,8 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
 {
     if (pObject == nullptr)
         return;
+    if (code == UPDATE_ADD_AGAIN && pObject == m_pPlacingLine)
+        return;
     const int cls = pObject->isA();
     if (code == UPDATE_REMOVE && cls == ID_POWERBLOCK && (flags & 3) == 3) {
         auto* pBlock = static_cast<PowerBlock*>(pObject);

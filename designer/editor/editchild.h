@@ -169,4 +169,7 @@ private:
     SIZE m_pageExtent = {0, 0};
     SIZE m_printCell = {0, 0};
     SmartRouter m_router;
+    // The line this window is laying out after routing it: the others are
+    // told to show it again, this one shows it itself.
+    Goto* m_pPlacingLine = nullptr;
 };

@@ -92,7 +92,10 @@ void UIMDIFrame::CmDefinePages(UINT nId)
     TDefinePagesDialog dialog(this, *pProgram,
                               nId == CM_DEFINE_SUPERBLOCKS ? kSuperBlockPage : kVerifyBlockPage);
     dialog.Execute();
-    // Every button acted at once, so even Cancel may have changed pages.
+    // Every button acted at once, so even Cancel may have changed pages;
+    // a dialog that changed nothing leaves the program as it was.
+    if (!dialog.Changed())
+        return;
     // The dialog keeps a window on the program, but it is looked for first.
     for (EditMDI* pOpen : m_pageWindows)
         if (pOpen->GetProgram() == pProgram) {

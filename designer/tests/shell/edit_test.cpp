@@ -1416,6 +1416,30 @@ TEST_F(EditCommands, APasteThatPlacesNothingSaysSoOnTheStatusLine)
     }
 }
 
+// While a paste waits for its click the status line says what the click
+// does, over the words an earlier paste's end left there and over a blank
+// line alike, and keeps saying it while the mouse moves over the page.
+TEST_F(EditCommands, APasteWaitingForItsClickSaysWhatTheClickDoes)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    Select({a});
+    Command(CM_EDIT_COPY);
+    const char* kPrompt = "Click in a page window to place the paste; a right click or Esc cancels it.";
+    for (const char* before : {"", "Paste cancelled: nothing was pasted."}) {
+        SCOPED_TRACE(before);
+        Frame().SetStatusText(before, true);
+        Command(CM_EDIT_PASTE);
+        ASSERT_EQ(editor->GetMode(), MODE_PASTE);
+        EXPECT_STREQ(Frame().GetStatusLine()->GetText(), kPrompt);
+        ::PostMessageA(editor->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(65, 405));
+        run.Pump();
+        EXPECT_STREQ(Frame().GetStatusLine()->GetText(), kPrompt) << "while the mouse moves";
+        qvtest::PressKey(editor->GetHandle(), VK_ESCAPE, false, [&] { run.Pump(); });
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Paste cancelled: nothing was pasted.");
+    }
+}
+
 // A paste click into the page window in front, at the zoom its drag images
 // were made for, keeps the images and the palette's list as they are: the
 // block chosen in the list stays chosen.

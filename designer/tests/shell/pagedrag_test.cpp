@@ -919,6 +919,67 @@ TEST_F(PageDrag, ScreenshotOfABlockMovedWithItsLinesEqualsThePageDrawnAgain)
     EXPECT_TRUE(left == qvtest::ScreenPixels(shownRect)) << "the drop left the page drawn otherwise than it is";
 }
 
+// Two windows of one page: a block moved three times in one of them
+// re-routes its lines, and each window shows every line once, one display
+// per segment, whichever of the two routed it.
+TEST_F(PageDrag, ABlockMovedInOneWindowShowsItsLinesOnceInBoth)
+{
+    PowerBlock* from = PlaceBlock(run, page, kMenu, "From", 40, 30);
+    PowerBlock* moved = PlaceBlock(run, page, kMenu, "Moved", 50, 180);
+    PowerBlock* to = PlaceBlock(run, page, kMenu, "To", 220, 200);
+    ASSERT_TRUE(from != nullptr && moved != nullptr && to != nullptr);
+    const PowerBlockInfo* pInfo = moved->GetInfo();
+    ASSERT_GE(pInfo->ExitCount, 2);
+    ASSERT_NE(from->Connect(moved, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(to, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(from, pInfo->Exits[1].Label, false), nullptr);
+    EditMDI* second = OpenSecondWindowBeside();
+    ASSERT_NE(second, nullptr);
+    auto* other = second->FindPane<EditChild>();
+    ASSERT_NE(other, nullptr);
+    editor->Rebuild();
+    other->Rebuild();
+    run.Pump();
+    // Per window, the line displays beyond one per live segment.
+    const auto extra = [&](EditChild& pane) {
+        std::string text;
+        ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& block) {
+            ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+                int shown = 0;
+                for (ListIterator it(line.GetDisplays()); it;) {
+                    auto& display = static_cast<DisplayObject&>(it++);
+                    if (display.GetCanvas() == &pane && display.isA() == ID_LINESEGMENTOBJECT)
+                        ++shown;
+                }
+                if (shown != line.Segments().Count())
+                    text += std::string(block.GetName()) + ": " + std::to_string(shown) + " shown for " +
+                            std::to_string(line.Segments().Count()) + " segments; ";
+            });
+        });
+        return text;
+    };
+    ASSERT_EQ(extra(*editor), "");
+    ASSERT_EQ(extra(*other), "");
+    for (int move = 1; move <= 3; ++move) {
+        SCOPED_TRACE(move);
+        Frame().ActivatePageWindow(window);
+        editor->ClearSelection();
+        const long x = moved->GetX();
+        const POINT icon = CentreOf(*editor, moved, ID_POWERBLOCKOBJECT);
+        // Right, back left, right again: the block stays in the narrow
+        // window.
+        const int dx = move == 2 ? -30 : 30;
+        RECT client = {};
+        ::GetClientRect(editor->GetHandle(), &client);
+        ASSERT_LT(icon.x + dx, client.right) << "the block shows in its window";
+        Drag(*editor, icon, {icon.x + dx, icon.y + 20});
+        run.Pump();
+        ASSERT_NE(moved->GetX(), x);
+        EXPECT_EQ(extra(*editor), "") << "the window of the move";
+        EXPECT_EQ(extra(*other), "") << "the other window";
+    }
+}
+
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
 {
     OptionsFileScope options;

@@ -939,15 +939,28 @@ TEST_F(PageCommands, ShowingAndClosingAPageOfLinesLeavesTheProgramUnmodified)
     }
 }
 
-TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)
+// Each button of the define dialogs acts at once: a page added and the
+// dialog then cancelled leaves the program modified; opened and cancelled
+// (or closed with OK) with nothing done, the program stays unmodified.
+TEST_F(PageCommands, DefineClosedWithCancelMarksTheProgramModifiedOnlyAfterAChange)
 {
     for (UINT id : {CM_DEFINE_SUPERBLOCKS, CM_DEFINE_VERIFYBLOCKS}) {
         SCOPED_TRACE(id);
-        program->ClearModified();
-        onList = [](HWND) { return IDCANCEL; };
+        for (const int button : {IDCANCEL, IDOK}) {
+            program->ClearModified();
+            onList = [button](HWND) { return button; };
+            Command(id);
+            EXPECT_FALSE(program->IsModified()) << "nothing done, closed with " << button;
+        }
+        names = {id == CM_DEFINE_SUPERBLOCKS ? "Added" : "Checked"};
+        onList = [](HWND hDlg) {
+            Click(hDlg, IDC_DEFINEPAGES_ADD);
+            return IDCANCEL;
+        };
         Command(id);
         onList = nullptr;
-        EXPECT_TRUE(program->IsModified());
+        EXPECT_NE(program->FindPage(id == CM_DEFINE_SUPERBLOCKS ? "Added" : "Checked"), nullptr);
+        EXPECT_TRUE(program->IsModified()) << "a page added, then Cancel";
     }
 }
 
