@@ -398,6 +398,36 @@ TEST_F(PrintStateTest, EveryJobAndMeasureTakesThePaperAndOrientationChosenInSetu
     DeleteFileA(path.c_str());
 }
 
+// The printer chosen in setup is the job's: a printer on a port that names a
+// file, chosen in place of the default on "FILE:", gets the job in its file
+// on the chosen paper, and nothing asks where to print.
+TEST_F(PrintStateTest, ThePrinterChosenInSetupGetsTheJob)
+{
+    const std::string path = TempFile("chosen.ps");
+    DeleteFileA(path.c_str());
+    qvprint::FilePortPrinter printer(path);
+    ASSERT_TRUE(printer.Added()) << GetLastError();
+    {
+        qvtest::DialogDriver driver;
+        driver.OnDialog(qvprint::ChooseInSetup({"A5", true, printer.Name()}));
+        PrintState state(nullptr);
+        ASSERT_EQ(state.setup(), 1);
+    }
+    {
+        // A question where to print is not this printer's: cancelled.
+        qvtest::DialogDriver driver;
+        driver.OnDialog([](HWND, const qvtest::BoxRecord&) { return IDCANCEL; });
+        PrintJob("To the chosen printer", 1);
+        EXPECT_TRUE(driver.Records().empty()) << driver.Records()[0].caption;
+    }
+    PrintState(nullptr).cleanup(0);
+    const qvprint::PostScript ps = qvprint::ReadPostScript(path);
+    EXPECT_EQ(ps.title, "To the chosen printer");
+    EXPECT_EQ(ps.paper, "A5");
+    EXPECT_EQ(ps.orientation, "Landscape");
+    DeleteFileA(path.c_str());
+}
+
 // A long job and then a short one leave the short job alone in the file,
 // wherever the file comes from: the recording's, a printer's port that names
 // a file, or the file asked for at the port "FILE:" (its replacement

@@ -18,14 +18,24 @@ namespace qvprint {
 struct Setup {
     const char* paper;  // as the dialog's paper list names it: "A4", "A3", "A5"
     bool landscape;
+    const char* printer = nullptr;  // another printer than the one shown first
 };
 
-// A handler for the printer set-up dialog: picks the paper, clicks the
-// orientation and presses OK. A paper the list does not hold leaves the
+// A handler for the printer set-up dialog: picks the printer when one is
+// named, the paper, clicks the orientation and presses OK. A paper the list does not hold leaves the
 // dialog with Cancel, which the caller's expectations then meet.
 inline qvtest::DialogDriver::Handler ChooseInSetup(Setup setup)
 {
     return [setup](HWND hDlg, const qvtest::BoxRecord&) -> int {
+        if (setup.printer != nullptr) {
+            HWND printers = GetDlgItem(hDlg, cmb1);
+            const LRESULT at = SendMessageA(printers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(setup.printer));
+            if (printers == nullptr || at == CB_ERR)
+                return IDCANCEL;
+            SendMessageA(printers, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(printers));
+        }
         HWND paper = GetDlgItem(hDlg, cmb2);
         const LRESULT at = SendMessageA(paper, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                         reinterpret_cast<LPARAM>(setup.paper));
