@@ -131,10 +131,10 @@ bool EditMDI::CanClose()
         }
     }
     // During an Exit the frame closes the program's other windows with the
-    // application, unasked; under a running modal window's caller, it
-    // closes the application itself once that caller has returned.
-    if (!Shell().Get<ProgramWindowServices>().ClosesApplicationsLater())
-        pSession->FileClose();
+    // application, unasked; under a running modal window's caller, only
+    // those windows wait for it to return: the application closes now, as
+    // the end of the session may end the process at any moment.
+    pSession->FileClose();
     return true;
 }
 
