@@ -20,10 +20,11 @@ public:
     virtual void SetActiveProgram(Program* pProgram) = 0;
     // Whether the frame is asking all its windows to close.
     virtual bool IsClosingAll() = 0;
-    // Whether the frame closes the applications its questions answer later
-    // (while a modal window's caller still runs): a page window's close then
-    // only asks and saves.
-    virtual bool ClosesApplicationsLater() { return false; }
+    // Whether the windows of the applications that the frame's questions
+    // close go later (while a modal window's caller still runs, which may
+    // still hold what they show): the application is closed at once, its
+    // record kept until the windows have gone.
+    virtual bool ClosesWindowsLater() { return false; }
     // A page window is gone: off the frame's list, its program's other
     // windows renumbered (EditMDI::SiblingClosed), the titles refreshed.
     virtual void PageWindowClosed(TWindow* pWindow) = 0;

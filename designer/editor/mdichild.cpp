@@ -169,8 +169,30 @@ void UIMDIChild::UpdateFrameCaption()
         pUpdates->UpdateFrameCaption();
 }
 
+bool RefusedUnderModalWindow(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const bool bClose = msg == WM_CLOSE || (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+    const bool bCommand = msg == WM_COMMAND && lParam == 0;
+    if (!bClose && !bCommand)
+        return false;
+    // A modal window disables the frame, its owner; the windows inside the
+    // frame stay enabled, but whatever they would close or run belongs to
+    // the dialog's caller until it returns.
+    const HWND hFrame = hWnd != nullptr ? ::GetAncestor(hWnd, GA_ROOT) : nullptr;
+    if (hFrame == nullptr || ::IsWindowEnabled(hFrame))
+        return false;
+    // As Windows answers a click on a modal window's owner.
+    const HWND hModal = ::GetLastActivePopup(hFrame);
+    if (hModal != nullptr && hModal != hFrame)
+        ::FlashWindow(hModal, TRUE);
+    ::MessageBeep(MB_OK);
+    return true;
+}
+
 LRESULT UIMDIChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (RefusedUnderModalWindow(HWindow, msg, wParam, lParam))
+        return 0;
     switch (msg) {
     case WM_SIZE: {
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)
@@ -278,6 +300,8 @@ HWND UIMDIClient::NextActivatable(HWND hFrom, bool bNext) const
 
 LRESULT UIMDIClient::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (RefusedUnderModalWindow(HWindow, msg, wParam, lParam))
+        return 0;
     switch (msg) {
     case WM_MOUSEMOVE:
         m_shell.Get<HelperShellServices>().SetStatusText(nullptr, false);

@@ -25,6 +25,11 @@ enum {
 // The MDI client's command that puts the windows back where they started.
 enum { CM_REPOSITION_WINDOWS = 4199 };
 
+// Whether a close (WM_CLOSE, SC_CLOSE) or a command sent to a window of the
+// frame is refused because a modal window runs, the frame being disabled
+// as its owner; a refusal flashes the modal window and beeps.
+bool RefusedUnderModalWindow(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 class UIMDIChild : public TMDIChild {
 public:
     // The window takes its frame's place from the layout's frame entry; the

@@ -90,6 +90,12 @@ void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
 
 bool EditMDI::CanClose()
 {
+    // Under a running modal window only the frame's own close of all its
+    // windows (the end of the session's) may ask: any other close would
+    // take the program from under the dialog's caller.
+    const HWND hFrame = HWindow != nullptr ? ::GetAncestor(HWindow, GA_ROOT) : nullptr;
+    if (hFrame != nullptr && !::IsWindowEnabled(hFrame) && !Shell().Get<ProgramWindowServices>().IsClosingAll())
+        return false;
     // Text typed into a note lives in its edit control until the edit ends:
     // every way of closing takes it into the note. A window that closes
     // while another window of its program stays open closes nothing else:
@@ -125,10 +131,10 @@ bool EditMDI::CanClose()
         }
     }
     // During an Exit the frame closes the program's other windows with the
-    // application, unasked; under a running modal window's caller, it
-    // closes the application itself once that caller has returned.
-    if (!Shell().Get<ProgramWindowServices>().ClosesApplicationsLater())
-        pSession->FileClose();
+    // application, unasked; under a running modal window's caller, only
+    // those windows wait for it to return: the application closes now, as
+    // the end of the session may end the process at any moment.
+    pSession->FileClose();
     return true;
 }
 

@@ -241,10 +241,24 @@ FileCloseResult QvWinApp::FileClose()
         UpdateCommands();
         return FileCloseResult::Kept;
     }
-    RemoveUserApp(pApp);
+    if (m_shell.Get<ProgramWindowServices>().ClosesWindowsLater()) {
+        for (int i = 0; i < m_pUserAppArray->GetSize(); ++i)
+            if (m_pUserAppArray->GetAt(i) == pApp) {
+                m_pUserAppArray->RemoveAt(i);
+                m_closedApps.emplace_back(pApp);
+                break;
+            }
+    } else {
+        RemoveUserApp(pApp);
+    }
     StopAutoSaveTimer();
     UpdateCommands();
     return FileCloseResult::Closed;
+}
+
+void QvWinApp::ReleaseClosedApplications()
+{
+    m_closedApps.clear();
 }
 
 namespace {

@@ -169,6 +169,9 @@ void QvWinApp::StartSession(const char* lpszLaunchLine)
 
 int QvWinApp::EndSession()
 {
+    if (m_bSessionEnded)
+        return 0;
+    m_bSessionEnded = true;
     SetWaitCursor();
     const int nResult = QvTermFlowsmith();
     SetArrowCursor();

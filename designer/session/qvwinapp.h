@@ -104,7 +104,8 @@ public:
     // Starts the session from the launch line; a failed or refused start
     // shows its message and ends the process with exit code 2.
     void StartSession(const char* lpszLaunchLine);
-    // 1 when QvTermFlowsmith failed.
+    // 1 when QvTermFlowsmith failed. The session ends once: a later call
+    // does nothing and answers 0.
     int EndSession();
     bool IsOffline() override { return m_bOffline; }
     const char* GetServerText() const { return m_szServerText; }
@@ -139,7 +140,11 @@ public:
     // Close of the active application: closed (or another page window of
     // its program is left), kept when the unlock was refused (a local copy
     // saved), or none active.
+    // While the frame's windows go later, the closed application's record
+    // is kept (a dialog's caller may still hold it) until
+    // ReleaseClosedApplications.
     FileCloseResult FileClose() override;
+    void ReleaseClosedApplications();
     // The active application is a local program the server does not have.
     bool IsOnlyCopy() override;
     // Import and Remove Import of the active application (8010, 8012
@@ -419,6 +424,9 @@ private:
     bool m_clip[5] = {};
     HWND m_hAttachedView = nullptr;
     std::unique_ptr<QvObArray> m_pUserAppArray;  // of QvUserApp, owned
+    // Applications closed while a modal window's caller ran, off the list.
+    std::vector<std::unique_ptr<QvUserApp>> m_closedApps;
+    bool m_bSessionEnded = false;
     std::unique_ptr<QvUserApp> m_pClipUserApp;   // none until an item, list or import is copied
     // The item IDs a paste changed in the clipboard's blocks, in order: the
     // next paste first gives the blocks their own IDs back.

@@ -296,10 +296,10 @@ bool UIApp::IsClosingAll()
     return pFrame != nullptr && pFrame->IsClosingAll();
 }
 
-bool UIApp::ClosesApplicationsLater()
+bool UIApp::ClosesWindowsLater()
 {
     UIMDIFrame* pFrame = GetMDIFrame();
-    return pFrame != nullptr && pFrame->ClosesApplicationsLater();
+    return pFrame != nullptr && pFrame->ClosesWindowsLater();
 }
 
 void UIApp::PageWindowClosed(TWindow* pWindow)

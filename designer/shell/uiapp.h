@@ -104,7 +104,7 @@ public:
     Program* GetActiveProgram() override;
     void SetActiveProgram(Program* pProgram) override;
     bool IsClosingAll() override;
-    bool ClosesApplicationsLater() override;
+    bool ClosesWindowsLater() override;
     void PageWindowClosed(TWindow* pWindow) override;
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override;

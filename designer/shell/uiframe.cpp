@@ -164,8 +164,8 @@ bool UIMDIFrame::CloseEachProgram()
             programs.push_back(pWindow->GetProgram());
     const EditMDI* pActive = GetActivePageWindow();
     for (Program* pProgram : programs) {
-        if (std::find(m_answeredPrograms.begin(), m_answeredPrograms.end(), pProgram) != m_answeredPrograms.end())
-            continue;
+        // A program whose application was closed under a modal window's
+        // caller has no open window left: it is not asked again.
         const std::vector<EditMDI*> windows = OpenWindowsOf(pProgram);
         if (windows.empty())
             continue;
@@ -176,10 +176,11 @@ bool UIMDIFrame::CloseEachProgram()
                 pAsked = pWindow;
         if (!pAsked->CanClose())
             return false;
-        // Under a modal window's caller, the program and its windows stay
-        // until that caller has returned; the frame's pump closes them.
+        // The application is closed; under a modal window's caller, its
+        // windows stay until that caller has returned.
         if (m_bCloseLater) {
-            m_answeredPrograms.push_back(pProgram);
+            for (EditMDI* pWindow : windows)
+                m_closedWindows.push_back(pWindow->GetHandle());
             continue;
         }
         for (EditMDI* pWindow : windows)
@@ -267,14 +268,14 @@ LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
     if (!ModalCallerRunning())
         return CanClose() ? TRUE : FALSE;
     // A dialog, sheet or box is running: it ends as its Cancel would, and
-    // the questions follow at once; what they close goes once the dialog's
-    // caller has returned to the frame's pump.
+    // the questions follow at once and close what they answer; only the
+    // windows wait for the dialog's caller to return to the frame's pump.
     EndModalWindows();
     m_bCloseLater = true;
     const bool bAnswer = CanClose();
     m_bCloseLater = false;
-    if (!m_answeredPrograms.empty())
-        CloseAnsweredLater();
+    if (!m_closedWindows.empty())
+        DestroyClosedLater();
     return bAnswer ? TRUE : FALSE;
 }
 
@@ -282,26 +283,66 @@ LRESULT UIMDIFrame::EvEndSession(WPARAM wParam, LPARAM)
 {
     if (wParam == FALSE || HWindow == nullptr)
         return 0;
-    if (ModalCallerRunning()) {
+    // The process may be ended as soon as this returns: what a close does
+    // on the server and on the disk is done before, under a modal window's
+    // caller too.
+    const bool bLater = ModalCallerRunning();
+    if (bLater)
         EndModalWindows();
+    m_bCloseLater = bLater;
+    CloseUnaskedPrograms();
+    m_bCloseLater = false;
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->EndSession();
+    if (bLater) {
         m_bEndSessionLater = true;
-        CloseAnsweredLater();
+        DestroyClosedLater();
         return 0;
     }
-    CloseAnsweredPrograms();
+    DestroyClosedWindows();
     m_paletteManager.OnFrameClose();
     Destroy();
     return 0;
 }
 
-void UIMDIFrame::CloseAnsweredLater()
+void UIMDIFrame::CloseUnaskedPrograms()
+{
+    std::vector<Program*> programs;
+    for (EditMDI* pWindow : m_pageWindows)
+        if (!IsClosedLater(pWindow) && pWindow->GetHandle() != nullptr &&
+            std::find(programs.begin(), programs.end(), pWindow->GetProgram()) == programs.end())
+            programs.push_back(pWindow->GetProgram());
+    QvWinApp* pSession = m_app.GetSession();
+    m_nClosing = 1;
+    for (Program* pProgram : programs) {
+        const std::vector<EditMDI*> windows = OpenWindowsOf(pProgram);
+        if (windows.empty())
+            continue;
+        windows.front()->EndProgramNoteEdits();
+        if (pProgram == nullptr || pProgram->IsModified())
+            continue;
+        // The session closes the active application.
+        ActivatePageWindow(windows.front());
+        if (pSession != nullptr)
+            pSession->FileClose();
+        for (EditMDI* pWindow : windows) {
+            if (m_bCloseLater)
+                m_closedWindows.push_back(pWindow->GetHandle());
+            else
+                pWindow->Destroy();
+        }
+    }
+    m_nClosing = 0;
+}
+
+void UIMDIFrame::DestroyClosedLater()
 {
     // A timer, not a posted message: a modal loop that ends takes a message
     // it has removed with it, a timer comes again.
     ::SetTimer(HWindow, kCloseAnsweredTimer, 10, nullptr);
 }
 
-void UIMDIFrame::CloseAnsweredOnReturn()
+void UIMDIFrame::DestroyClosedOnReturn()
 {
     // Dispatched by a loop that runs under another dispatch (a box shown by
     // the returning caller), the caller is still there: later again.
@@ -312,7 +353,7 @@ void UIMDIFrame::CloseAnsweredOnReturn()
         return;
     }
     ::KillTimer(HWindow, kCloseAnsweredTimer);
-    CloseAnsweredPrograms();
+    DestroyClosedWindows();
     if (m_bEndSessionLater && HWindow != nullptr) {
         m_bEndSessionLater = false;
         m_paletteManager.OnFrameClose();
@@ -320,32 +361,39 @@ void UIMDIFrame::CloseAnsweredOnReturn()
     }
 }
 
+bool UIMDIFrame::IsClosedLater(const EditMDI* pWindow) const
+{
+    const HWND hWnd = pWindow->GetHandle();
+    return hWnd != nullptr && std::find(m_closedWindows.begin(), m_closedWindows.end(), hWnd) != m_closedWindows.end();
+}
+
 std::vector<EditMDI*> UIMDIFrame::OpenWindowsOf(const Program* pProgram) const
 {
     std::vector<EditMDI*> windows;
     for (EditMDI* pWindow : m_pageWindows)
-        if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
+        if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr && !IsClosedLater(pWindow))
             windows.push_back(pWindow);
     return windows;
 }
 
-void UIMDIFrame::CloseAnsweredPrograms()
+void UIMDIFrame::DestroyClosedWindows()
 {
-    std::vector<Program*> programs;
-    programs.swap(m_answeredPrograms);
-    QvWinApp* pSession = m_app.GetSession();
+    std::vector<HWND> closed;
+    closed.swap(m_closedWindows);
+    // The records go before the programs, as a close without a dialog
+    // lets them go.
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->ReleaseClosedApplications();
+    // Only the windows still on the list: one may have gone meanwhile.
+    std::vector<EditMDI*> windows;
+    for (EditMDI* pWindow : m_pageWindows)
+        if (pWindow->GetHandle() != nullptr &&
+            std::find(closed.begin(), closed.end(), pWindow->GetHandle()) != closed.end())
+            windows.push_back(pWindow);
     m_nClosing = 1;
-    for (Program* pProgram : programs) {
-        const std::vector<EditMDI*> windows = OpenWindowsOf(pProgram);
-        if (windows.empty())
-            continue;
-        // The session closes the active application.
-        ActivatePageWindow(windows.front());
-        if (pSession != nullptr)
-            pSession->FileClose();
-        for (EditMDI* pWindow : windows)
+    for (EditMDI* pWindow : windows)
+        if (std::find(m_pageWindows.begin(), m_pageWindows.end(), pWindow) != m_pageWindows.end())
             pWindow->Destroy();
-    }
     m_nClosing = 0;
 }
 
@@ -403,7 +451,7 @@ void UIMDIFrame::EvTimer(UINT timerId)
         if (QvWinApp* pSession = m_app.GetSession())
             pSession->AutoSave();
     if (timerId == kCloseAnsweredTimer)
-        CloseAnsweredOnReturn();
+        DestroyClosedOnReturn();
 }
 
 void UIMDIFrame::EvNCMouseMove(UINT, const POINT&)

@@ -110,9 +110,10 @@ public:
     // the program's groups, lets go of them first and takes the new ones.
     void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake);
     bool IsClosingAll() const { return m_nClosing != 0; }
-    // Whether the applications that the questions close are closed later,
-    // by the frame: while a modal window's caller still runs.
-    bool ClosesApplicationsLater() const { return m_bCloseLater; }
+    // Whether the windows of the applications that the questions close go
+    // later, by the frame: while a modal window's caller still runs. The
+    // applications themselves close at once.
+    bool ClosesWindowsLater() const { return m_bCloseLater; }
     ClipboardProgram* GetClipboardProgram() const { return m_pClipboard.get(); }
     const std::vector<EditMDI*>& GetPageWindows() const { return m_pageWindows; }
     QvMainFrame& GetMainFrame() { return m_mainFrame; }
@@ -267,8 +268,11 @@ protected:
     // the close box asks them, and the frame stays; TRUE when every one
     // agreed.
     LRESULT EvQueryEndSession(WPARAM, LPARAM);
-    // The end confirmed (wParam TRUE): the frame goes; refused by another
-    // program: the designer goes on with what the questions left.
+    // The end confirmed (wParam TRUE): every application is closed and the
+    // server's session ended before it returns, since the process may be
+    // ended then; the frame goes, under a modal window's caller once that
+    // has returned. Refused by another program: the designer goes on with
+    // what the questions left.
     LRESULT EvEndSession(WPARAM, LPARAM);
     LRESULT EvQueryKind(WPARAM, LPARAM);
     LRESULT EvAnswerZero(WPARAM, LPARAM);
@@ -301,14 +305,21 @@ private:
     // Every modal window of the designer ended as its Cancel would end it,
     // the innermost first, and hidden; a menu or a drag in progress ends.
     void EndModalWindows();
-    // The applications answered while a modal window's caller ran, closed
-    // with their windows once the frame's own pump runs again (a timer);
-    // then the frame, when the session ends.
-    void CloseAnsweredLater();
-    void CloseAnsweredOnReturn();
-    void CloseAnsweredPrograms();
-    // The page windows of a program that still have a window.
+    // The windows of the applications closed while a modal window's caller
+    // ran go once the frame's own pump runs again (a timer), and the
+    // applications' records with them; then the frame, when the session
+    // ends.
+    void DestroyClosedLater();
+    void DestroyClosedOnReturn();
+    void DestroyClosedWindows();
+    // The applications that need no question (unmodified) closed at the
+    // session's end, as a question's No would close them; a modified one
+    // never asked keeps its files for the next start's recovery.
+    void CloseUnaskedPrograms();
+    // The page windows of a program that still have a window and whose
+    // application is still open.
     std::vector<EditMDI*> OpenWindowsOf(const Program* pProgram) const;
+    bool IsClosedLater(const EditMDI* pWindow) const;
     static constexpr UINT kCloseAnsweredTimer = 0x5112;
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
@@ -385,7 +396,9 @@ private:
     static constexpr size_t kKeptIconLists = 4;
     int m_nClosing = 0;
     bool m_bCloseLater = false;
-    std::vector<Program*> m_answeredPrograms;  // closed by the questions, their windows not yet
+    // The page windows whose applications closed while a modal window's
+    // caller ran, by handle: their objects may go before the timer comes.
+    std::vector<HWND> m_closedWindows;
     bool m_bEndSessionLater = false;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;

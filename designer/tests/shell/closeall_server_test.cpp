@@ -10,19 +10,29 @@
 #include <qvtest/keys.h>
 #include <qvtest/slice.h>
 #include <windows.h>
+// After <windows.h>, which they need.
+#include <commctrl.h>
+#include <prsht.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/dispobj.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "editor/mdichild.h"
 #include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "objects/textnote.h"
+#include "placeblock.h"
 #include "records/qvfield.h"
 #include "shellserver.h"
 #include "session/qvwinapp.h"
@@ -437,6 +447,213 @@ TEST_F(ShellCloseAll, AnExitAsksAboutTextTypedOnlyIntoAnInactiveWindow)
         EXPECT_NE(ReadWhole(app.serverFile).find(app.windows[1].typed), std::string::npos);
         EXPECT_EQ(LockHolder(app.id), "");
         Restart();
+    }
+}
+
+// How the designer's process of a session-end round ended.
+enum : UINT {
+    kEndedByTheSession = 7,   // killed as soon as WM_ENDSESSION returned
+    kEndRefused = 8,          // the designer refused the end
+    kNoModalWindow = 10,      // the dialog of the round never came
+    kNeverEnded = 11,         // nothing ended it in time
+};
+
+// The dialog under which the session ends.
+enum class EndLevel { None, Sheet, SheetDialog, SheetBox };
+
+// The files the program folder holds (its logs aside): what the next start
+// would offer to recover.
+std::vector<std::string> ProgramFolderFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((sessionserver::ProgramFolder() + "*.*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = fd.cFileName;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.find(".log") == std::string::npos &&
+            name != "FlowsmithLog.txt")
+            names.push_back(name);
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+    return names;
+}
+
+// The design file of the application's current version on the server.
+std::string CurrentServerFile(long nId)
+{
+    const auto rows = sessionserver::Stored("(&(objectclass=APPLICATION)(appid=" + std::to_string(nId) + "))",
+                                            {"currentedfilepath"});
+    return rows.empty() || rows[0][0].empty() ? std::string() : ServerFile(rows[0][0]);
+}
+
+class ShellSessionEnd : public ShellCloseAll {
+protected:
+    // The child process's part: three applications (ExitA modified in two
+    // windows, ExitB unmodified, a modified local program), the windows as
+    // the row has them, the row's dialog over a block's sheet of ExitA's
+    // SuperBlock window; then the end of the session as Windows and Wine
+    // send it from outside, and the process ended the moment WM_ENDSESSION
+    // returns. It never returns itself.
+    void RunUntilTheSessionEnds(EndLevel level, bool bCascaded, int answerA, const std::string& tag)
+    {
+        // Whatever loop it hangs in, the child ends and says how far it came.
+        std::atomic<int> stage{0};
+        std::thread([&stage] {
+            ::Sleep(180000);
+            std::fprintf(stderr, "the child hung at stage %d\n", stage.load());
+            std::fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), kNeverEnded);
+        }).detach();
+        OpenedApp exitA = {"ExitA", 5500, {}, {}};
+        if (!OpenWithTwoEditedWindows(exitA, tag) || Open("ExitB") == nullptr)
+            ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+        stage = 1;
+        Frame().NewLocalProgram();
+        run->Pump();
+        Frame().GetActiveProgram()->SetModified();
+        const HWND hFrame = Frame().GetHandle();
+        if (bCascaded) {
+            ::SendMessageA(hFrame, UM_ARRANGE, ARRANGE_CASCADE, 0);
+            run->Pump();
+        }
+        // The sheet is that of a block on ExitA's SuperBlock page, in front.
+        EditMDI* pSub = exitA.windows[1].window;
+        Frame().ActivatePageWindow(pSub);
+        run->Pump();
+        PowerBlock* pBlock = PlaceBlock(*run, pSub->GetPage(), kAnnouncementType, "Notice", 200, 120);
+        auto* pEditor = pSub->FindPane<EditChild>();
+        if (pBlock == nullptr || pEditor == nullptr)
+            ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+        pEditor->ClearSelection();
+        pEditor->ClickSelect(pBlock, false, 1);
+        run->Pump();
+
+        stage = 2;
+        std::atomic<bool> bEnding{false};
+        const auto endTheSession = [&] {
+            bEnding = true;
+            stage = 3;
+            std::thread([hFrame, &stage] {
+                if (::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0) == FALSE)
+                    ::TerminateProcess(::GetCurrentProcess(), kEndRefused);
+                stage = 4;
+                ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
+                ::TerminateProcess(::GetCurrentProcess(), kEndedByTheSession);
+            }).detach();
+        };
+        int dialogs = 0;
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) -> int {
+            std::fprintf(stderr, "dialog \"%s\": %s\n", record.caption.c_str(), record.text.c_str());
+            std::fflush(stderr);
+            if (record.text == "Save changes to ExitA?")
+                return answerA;
+            if (record.text.rfind("Save changes to ", 0) == 0)
+                return IDNO;
+            if (record.text == kBoxOverTheSheet) {
+                // The end comes while the box runs over the sheet.
+                if (!bEnding)
+                    endTheSession();
+                return -1;
+            }
+            if (bEnding)
+                return 0;
+            ++dialogs;
+            if (dialogs == 1 && level == EndLevel::SheetDialog) {
+                // "Play custom voice item", "<new voice item>" in its list,
+                // and the button beside it: the new item's dialog over the
+                // sheet.
+                for (int i = 0; i < 8; ++i) {
+                    ::SendMessageA(hDlg, PSM_SETCURSEL, i, 0);
+                    const HWND hPage = reinterpret_cast<HWND>(::SendMessageA(hDlg, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    const HWND hButton = hPage != nullptr ? ::GetDlgItem(hPage, kVoiceItemButton) : nullptr;
+                    if (hButton == nullptr)
+                        continue;
+                    ::SendMessageA(::GetDlgItem(hPage, kPlayVoiceItem), BM_CLICK, 0, 0);
+                    const HWND hList = ::GetDlgItem(hPage, kVoiceItemList);
+                    const LRESULT entry = ::SendMessageA(hList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                         reinterpret_cast<LPARAM>("<new voice item>"));
+                    ::SendMessageA(hList, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+                    ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(kVoiceItemList, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(hList));
+                    ::PostMessageA(hButton, BM_CLICK, 0, 0);
+                    break;
+                }
+                return -1;
+            }
+            if (dialogs == 1 && level == EndLevel::SheetBox) {
+                ::MessageBoxA(hDlg, kBoxOverTheSheet, "Flowsmith", MB_OKCANCEL | MB_ICONINFORMATION);
+                return -1;
+            }
+            endTheSession();
+            return -1;
+        });
+        if (level == EndLevel::None)
+            endTheSession();
+        else
+            ::PostMessageA(hFrame, WM_COMMAND, CM_BLOCK_PROPERTIES, 0);
+        for (;;) {
+            run->Pump();
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+
+    static constexpr int kAnnouncementType = 393;
+    static constexpr char kBoxOverTheSheet[] = "A box over the sheet.";
+    // The announcement's Parameters page.
+    static constexpr int kPlayVoiceItem = 301;
+    static constexpr int kVoiceItemList = 305;
+    static constexpr int kVoiceItemButton = 307;
+};
+
+// The end of the Windows session with the designer's dialogs open at every
+// depth over a block's sheet, its windows maximized and cascaded: the
+// process is ended the moment WM_ENDSESSION returns, as the session's end
+// does. Afterwards the server shows no lock, the application answered Yes
+// has its typed texts there (No: not), the program folder holds nothing to
+// recover, and the next start offers no recovery.
+TEST_F(ShellSessionEnd, TheEndOfTheSessionUnderAnyDialogLeavesNoLockAndNothingToRecover)
+{
+    const struct {
+        const char* name;
+        EndLevel level;
+    } levels[] = {{"no dialog", EndLevel::None},
+                  {"a block's sheet", EndLevel::Sheet},
+                  {"a dialog from the sheet's button", EndLevel::SheetDialog},
+                  {"a box over the sheet", EndLevel::SheetBox}};
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
+    const size_t rounds = std::size(levels) * 2;
+    int round = 0;
+    for (const auto& level : levels) {
+        for (const bool bCascaded : {false, true}) {
+            const bool bRows = slice.Holds(round, rounds);
+            const int answerA = round % 2 == 0 ? IDYES : IDNO;
+            const std::string tag = "end" + std::to_string(round++);
+            if (!bRows)
+                continue;
+            SCOPED_TRACE(std::string(level.name) + (bCascaded ? ", cascaded" : ", maximized") +
+                         (answerA == IDYES ? ", Yes" : ", No"));
+            EXPECT_EXIT(RunUntilTheSessionEnds(level.level, bCascaded, answerA, tag),
+                        ::testing::ExitedWithCode(kEndedByTheSession), "");
+            // The child passes the rows before its own without their checks.
+            if (std::strstr(::GetCommandLineA(), "--gtest_internal_run_death_test") != nullptr)
+                continue;
+            EXPECT_EQ(LockHolder(5500), "");
+            EXPECT_EQ(LockHolder(5600), "");
+            const std::string server = ReadWhole(CurrentServerFile(5500));
+            for (const char* window : {"MAIN", "SUB"}) {
+                const std::string typed = std::string("ExitA") + window + tag;
+                EXPECT_EQ(server.find(typed) != std::string::npos, answerA == IDYES) << typed;
+            }
+            EXPECT_EQ(ProgramFolderFiles(), std::vector<std::string>{});
+            // What the next start does: it offers nothing to recover.
+            AnswerBoxesWith(IDNO);
+            boxes.clear();
+            Session().RecoverApplications();
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+            CleanProgramFolder();
+        }
     }
 }
 

@@ -483,7 +483,9 @@ const struct ModalKind {
 // sends it, Alt+F4, File > Exit and File > Close from the menu and a close
 // sent by another program, each dispatched while it runs, do nothing: no
 // question, the frame and the modified application's window stay, and the
-// frame is enabled again once it has ended.
+// frame is enabled again once it has ended. The same holds for a close or
+// a command that another program sends to the page window under it (the
+// one whose block's sheet runs).
 TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
 {
     Watchdog watchdog(240);
@@ -505,11 +507,15 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
         UINT msg;
         WPARAM wParam;
         LPARAM lParam;
-    } ways[] = {{"the close box", WM_SYSCOMMAND, SC_CLOSE, 0},
-                {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x20000001 | (0x3E << 16)},
-                {"File > Exit", WM_COMMAND, CM_FILE_EXIT, 0},
-                {"File > Close", WM_COMMAND, CM_FILE_CLOSE, 0},
-                {"a close sent by another program", WM_CLOSE, 0, 0}};
+        bool bPageWindow;  // sent to the page window, else to the frame
+    } ways[] = {{"the close box", WM_SYSCOMMAND, SC_CLOSE, 0, false},
+                {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x20000001 | (0x3E << 16), false},
+                {"File > Exit", WM_COMMAND, CM_FILE_EXIT, 0, false},
+                {"File > Close", WM_COMMAND, CM_FILE_CLOSE, 0, false},
+                {"a close sent by another program", WM_CLOSE, 0, 0, false},
+                {"WM_CLOSE sent to the page window", WM_CLOSE, 0, 0, true},
+                {"SC_CLOSE sent to the page window", WM_SYSCOMMAND, SC_CLOSE, 0, true},
+                {"File > Exit sent to the page window", WM_COMMAND, CM_FILE_EXIT, 0, true}};
     for (const auto& kind : kinds) {
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
@@ -534,7 +540,7 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
                 bDisabled = !::IsWindowEnabled(hFrame);
                 // The way out, dispatched by a loop running while the
                 // dialog runs, as the dialog's own loop would.
-                ::PostMessageA(hFrame, way.msg, way.wParam, way.lParam);
+                ::PostMessageA(way.bPageWindow ? pWindow->GetHandle() : hFrame, way.msg, way.wParam, way.lParam);
                 for (int pass = 0; pass < 4; ++pass) {
                     MSG msg;
                     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
