@@ -33,6 +33,7 @@
 #include "objects/program.h"
 #include "objects/textnote.h"
 #include "placeblock.h"
+#include "qvregkey.h"
 #include "records/qvfield.h"
 #include "shellserver.h"
 #include "session/qvwinapp.h"
@@ -461,13 +462,31 @@ enum : UINT {
 // The dialog under which the session ends.
 enum class EndLevel { None, Sheet, SheetDialog, SheetBox };
 
-// The files the program folder holds (its logs aside): what the next start
-// would offer to recover.
-std::vector<std::string> ProgramFolderFiles()
+// The program folder the designer was last given: a process of the test
+// program gives its own when it starts.
+std::string RegisteredProgramFolder()
+{
+    char folder[MAX_PATH] = {};
+    DWORD size = sizeof folder;
+    if (::RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", RRF_RT_REG_SZ, nullptr, folder, &size) !=
+        ERROR_SUCCESS)
+        return std::string();
+    return folder;
+}
+
+void RegisterProgramFolder(const std::string& folder)
+{
+    ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                      static_cast<DWORD>(folder.size() + 1));
+}
+
+// The files a program folder holds (its logs and the default design file's
+// folder aside): what the next start would offer to recover.
+std::vector<std::string> ProgramFolderFiles(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((sessionserver::ProgramFolder() + "*.*").c_str(), &fd);
+    HANDLE h = ::FindFirstFileA((folder + "*.*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -478,6 +497,28 @@ std::vector<std::string> ProgramFolderFiles()
     } while (::FindNextFileA(h, &fd));
     ::FindClose(h);
     return names;
+}
+
+// A folder with the files and folders in it.
+void RemoveFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((folder + "*.*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveFolder(folder + name + "\\");
+                continue;
+            }
+            ::SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA((folder + name).c_str());
+        } while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 // The design file of the application's current version on the server.
@@ -646,13 +687,17 @@ TEST_F(ShellSessionEnd, TheEndOfTheSessionUnderAnyDialogLeavesNoLockAndNothingTo
                 const std::string typed = std::string("ExitA") + window + tag;
                 EXPECT_EQ(server.find(typed) != std::string::npos, answerA == IDYES) << typed;
             }
-            EXPECT_EQ(ProgramFolderFiles(), std::vector<std::string>{});
-            // What the next start does: it offers nothing to recover.
+            // The ended process's program folder, where the next start
+            // looks: nothing in it, and nothing offered to recover.
+            const std::string folder = RegisteredProgramFolder();
+            ASSERT_NE(folder, sessionserver::ProgramFolder()) << "the child's own program folder";
+            EXPECT_EQ(ProgramFolderFiles(folder), std::vector<std::string>{});
             AnswerBoxesWith(IDNO);
             boxes.clear();
             Session().RecoverApplications();
             EXPECT_EQ(boxes, std::vector<std::string>{});
-            CleanProgramFolder();
+            RegisterProgramFolder(sessionserver::ProgramFolder());
+            RemoveFolder(folder);
         }
     }
 }

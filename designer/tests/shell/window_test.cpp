@@ -610,8 +610,10 @@ private:
 // it as its Cancel would, then asks the usual questions: No lets the session
 // end and the frame goes once the dialog's caller has returned; Cancel
 // keeps the designer, its window and the modified application; No to the
-// application under the dialog and Cancel at the next closes the first,
-// once the caller has returned, and keeps the second.
+// application under the dialog and Cancel at the next closes the first
+// (its windows once the caller has returned) and keeps the second. That
+// every close is done before WM_ENDSESSION returns, with the process ended
+// then, is the server tests' ShellSessionEnd.
 TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
 {
     Watchdog watchdog(300);
