@@ -39,10 +39,9 @@ ULONG AwaitAnswer(LDAP* ld, ULONG id, unsigned long long deadline, LDAPMessage**
         ldap_abandon(ld, id);
         return kDirectoryTimeout;
     }
-    if (type == static_cast<ULONG>(-1) || !*res) {
-        const ULONG rc = LdapGetLastError();
-        return rc == LDAP_SUCCESS ? static_cast<ULONG>(LDAP_SERVER_DOWN) : rc;
-    }
+    // No answer can be read: the connection is gone, and is made again.
+    if (type == static_cast<ULONG>(-1) || !*res)
+        return LDAP_SERVER_DOWN;
     return ldap_result2error(ld, *res, 0);
 }
 
@@ -109,14 +108,12 @@ bool Directory::Bound(unsigned long long deadline, unsigned long* code) {
     ULONG version = LDAP_VERSION3;
     ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
     const ULONG id = ldap_simple_bindA(ld, const_cast<PCHAR>(dn_.c_str()), const_cast<PCHAR>(password_.c_str()));
-    ULONG rc = LdapGetLastError();
+    ULONG rc = LDAP_SERVER_DOWN;
     if (id != static_cast<ULONG>(-1)) {
         LDAPMessage* res = nullptr;
         rc = AwaitAnswer(ld, id, deadline, &res);
         if (res)
             ldap_msgfree(res);
-    } else if (rc == LDAP_SUCCESS) {
-        rc = LDAP_SERVER_DOWN;
     }
     if (rc != LDAP_SUCCESS) {
         ldap_unbind(ld);

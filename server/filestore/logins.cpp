@@ -149,7 +149,8 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
         {"uid", "usermailboxnum", "locationid", "accountdisabled", "pwdexpired"}, &users);
     if (rc != 0)
         return Refusal(static_cast<int>(rc), Directory::FailureName(rc),
-                       directory_.FailureText(rc, "the user cannot be looked up"));
+                       rc == kDirectoryTimeout ? directory_.FailureText(rc, "the user cannot be looked up")
+                                               : "the directory does not answer");
     if (users.size() != 1)
         return refused;
     const DirEntry& user = users[0];

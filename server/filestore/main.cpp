@@ -696,7 +696,8 @@ bool Connection::DoConnect(const Fields& f) {
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), Directory::FailureName(code),
-                     g_directory->FailureText(code, "the session cannot be looked up"));
+                     code == kDirectoryTimeout ? g_directory->FailureText(code, "the session cannot be looked up")
+                                               : "the directory does not answer");
     }
     if (sessions.empty()) {
         LogLine("CONNECT context (set): unknown");
