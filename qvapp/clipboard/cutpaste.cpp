@@ -1057,7 +1057,7 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
                 return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
             if (pBlock->FuncType == TYPE_RETURN_EVENT)
                 return NOT_ON_MAIN_TEXT;
-            if (const int code = CheckSystemVariableName(name, TYPE_POWERBLOCK))
+            if (const int code = CheckSystemVariableName(name, TYPE_POWERBLOCK, pProgram))
                 return GetModelMessage(code);
             continue;
         }
