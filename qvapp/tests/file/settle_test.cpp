@@ -971,6 +971,45 @@ TEST_F(SettleTest, NamesOfPunctuationAreOneNameWhenTheirBytesAre)
     ExpectSettled();
 }
 
+// Names of letters above 127 are one name exactly when the platform's
+// comparison takes them for one, as names of other characters are: an
+// accented letter is told from its plain letter and its other case, a
+// ligature is the two letters it stands for, and a soft hyphen is passed
+// over, whichever of the two names comes first.
+TEST_F(SettleTest, NamesAbove127AreOneNameWhenTheComparisonSaysSo)
+{
+    const std::string golden = GoldenText();
+    const struct {
+        const char* first;
+        const char* second;
+        bool one;
+    } pairs[] = {
+        {"Caf\xE9", "Cafe", false},
+        {"Caf\xE9", "Caf\xC9", false},
+        {"Caf\xE9", "Caf\xE8", false},
+        {"Gr\xFC\xDF", "Gr\xFCss", true},
+        {"Gr\xFCss", "Gr\xFC\xDF", true},
+        {"\xC6on", "AEon", true},
+        {"A\xAD\xE9", "A\xE9", true},
+        {"A\xE9", "A\xAD\xE9", true},
+        {"Caf\xE9", "Caf\xE9", true},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.first) + " then " + pair.second);
+        const std::string symbols = std::string("[0,") + pair.first + ",1,3,0,0,1,0,0,0,0,3,0,0,]\n[0," +
+                                    pair.second + ",1,2,0,0,1,0,0,0,0,3,0,0,]\n";
+        const std::string text = Replaced(golden, "{EndofSymbols}", symbols + "{EndofSymbols}");
+        ASSERT_FALSE(text.empty());
+        ASSERT_EQ(lstrcmpA(pair.first, pair.second) == 0, pair.one) << "the platform's comparison";
+        DialogDriver driver;  // a name read twice is named in the load's report
+        ASSERT_EQ(Load(text), 0);
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        EXPECT_NE(FindSymbol(pair.first, TYPE_INTEGER, m_pProgram), nullptr);
+        EXPECT_EQ(FindSymbol(pair.second, TYPE_SMALLINTEGER, m_pProgram) != nullptr, !pair.one);
+        ExpectSettled();
+    }
+}
+
 // A name that lives on no page is one name whichever page is current: each
 // kind of name, with Main, a SuperBlock page and a Verification Block page
 // current in turn, is refused to a new variable, a new page of either kind
