@@ -1072,7 +1072,9 @@ TEST_F(ClipboardTest, APageRenamedInTheDialogKeepsItsNamesWhole)
             std::vector<std::string> expected;
             for (const auto& refused : row.refused)
                 expected.push_back(refused.second);
-            EXPECT_EQ(said, expected);
+            // A name taken that should have been refused leaves nothing to
+            // paste as the row means.
+            ASSERT_EQ(said, expected);
             EXPECT_EQ(line, Column("Sub", TYPE_PAGE) + "\t" + Column("Sub", TYPE_PAGE) + "\tRename object to " +
                                 row.taken);
             char name[32] = "";
