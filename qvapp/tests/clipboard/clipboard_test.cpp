@@ -1061,7 +1061,8 @@ TEST_F(ClipboardTest, APageRenamedInTheDialogKeepsItsNamesWhole)
                     Rename(hDlg, refused.first.c_str());
                 Rename(hDlg, row.taken);
                 line = LineText(hDlg, 0);
-                return IDOK;
+                // Done would keep a dialog with a conflict left open.
+                return line.find("Unresolved Conflict") == std::string::npos ? IDOK : IDCANCEL;
             });
             EXPECT_EQ(ZelResolveNameConflicts(), 0);
             std::vector<std::string> said;
