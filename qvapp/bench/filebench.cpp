@@ -357,6 +357,33 @@ int Constructs(TProgram* program)
             return symbols(lines);
         },
         [&](int n) { return symbol(Numbered("Var%05d,x", n - 1), 3); });
+    // The same variables with plain names, with a letter above 127 (an e
+    // with an acute accent) and with a ligature: the three read alike.
+    row("variables, plain names",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05dex,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Var%05dex", n - 1), 3); });
+    row("variables named above 127",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05d\xE9x,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Var%05d\xE9x", n - 1), 3); });
+    // A sharp s, which the comparison takes for "ss": found by its sort key.
+    row("variables with a ligature",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05d\xDFx,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Var%05d\xDFx", n - 1), 3); });
     row("pages",
         [&](int n) {
             std::string lines;

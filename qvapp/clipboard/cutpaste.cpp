@@ -1038,6 +1038,23 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
 {
     std::map<const Symbol*, int> newExits;
     char name[CLIP_NAME_SIZE];
+    // A name that would not fit its symbol could not be pasted: the paste
+    // would stop there, a page left without the rest of its blocks.
+    for (TIListIteratorImp<TClipInfo> i(m_Items); i; ++i) {
+        TClipInfo* p = i.Current();
+        if (p->Kind == CLIP_KIND_PAGE || p->Kind == CLIP_KIND_STRUCTURE)
+            continue;
+        const bool pasted = p->Dependent ? !p->PageLocal || IsPageSelected(p->Name)
+                                         : !p->DontCopy && (!p->PageLocal || IsPageSelected(p->Name));
+        if (!pasted)
+            continue;
+        GetNewName(p->Name, name, sizeof name, pProgram);
+        if (std::strlen(name) < SYMBOL_NAME_SIZE || FindAny(name, pProgram) != nullptr)
+            continue;
+        if (p->PageLocal)
+            return PageLocalNameTooLongText(PagePart(name).c_str(), name);
+        return GetModelMessage(ZEL_E_NAME_TOO_LONG);
+    }
     for (TIListIteratorImp<TClipInfo> i(m_Items); i; ++i) {
         TClipInfo* p = i.Current();
         if (p->Kind == CLIP_KIND_PAGE || p->Kind == CLIP_KIND_STRUCTURE)
@@ -1057,7 +1074,7 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
                 return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
             if (pBlock->FuncType == TYPE_RETURN_EVENT)
                 return NOT_ON_MAIN_TEXT;
-            if (const int code = CheckSystemVariableName(name, TYPE_POWERBLOCK))
+            if (const int code = CheckSystemVariableName(name, TYPE_POWERBLOCK, pProgram))
                 return GetModelMessage(code);
             continue;
         }
@@ -1306,6 +1323,29 @@ int TZelClipboard::NameUsedInClipboard(const char* name) const
             return 1;
     }
     return 0;
+}
+
+std::string TZelClipboard::LongestOwnNameUnder(const char* page, const char* newPage) const
+{
+    std::string longest;
+    const auto consider = [&](const char* name) {
+        if (PagePart(name) != page)
+            return;
+        const std::string renamed = std::string(newPage) + "$" + AfterDollar(name);
+        if (renamed.size() > longest.size())
+            longest = renamed;
+    };
+    for (TIListIteratorImp<TClipInfo> i(m_Items); i; ++i) {
+        if (i.Current()->PageLocal)
+            consider(i.Current()->Name);
+    }
+    std::vector<Symbol*> own;
+    CollectSymbolsWithPrefix(own, (std::string(page) + "$").c_str(), m_pClipProgram);
+    for (const Symbol* p : own) {
+        if (!p->Deleted)
+            consider(p->Name);
+    }
+    return longest;
 }
 
 void TZelClipboard::ApplyPageRename(TClipInfo* pItem)

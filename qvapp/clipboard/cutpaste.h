@@ -136,6 +136,10 @@ public:
     // Carries a choice made on a page item to its page entry and its
     // page-local items.
     void ApplyPageRename(TClipInfo* pItem);
+    // The longest of the page's own names (its page-local items and the
+    // clipboard program's symbols of its prefix) as they read under the new
+    // page name; "" when the page has none.
+    std::string LongestOwnNameUnder(const char* page, const char* newPage) const;
 
     SymbolTypeFilter m_Filter;  // every type: the filter of every look-up by name
     TProgram* m_pClipProgram;   // the hidden program, owned

@@ -230,25 +230,42 @@ void TNameConflicts::ChooseRename()
         return;
     char text[64] = "";
     m_pNewName->GetText(text, sizeof text);
+    TZelClipboard* pClip = Clip();
+    TProgram* pClipProgram = pClip != nullptr ? pClip->GetClipProgram() : nullptr;
+    const bool isPage = pClipProgram != nullptr && (FindSymbol(item->Name, TYPE_PAGE, pClipProgram) != nullptr ||
+                                                    FindSymbol(item->Name, TYPE_VERIFY_PAGE, pClipProgram) != nullptr);
+    // A page's name is its own, whatever page is current; another item
+    // lands on the current page.
     std::string name = text;
-    if (m_pProgram != nullptr && !m_pProgram->m_bOnMain && !m_pProgram->m_nPastePageMode &&
+    if (!isPage && m_pProgram != nullptr && !m_pProgram->m_bOnMain && !m_pProgram->m_nPastePageMode &&
         m_pProgram->m_pszCurrentPage != nullptr)
         name = std::string(m_pProgram->m_pszCurrentPage) + "$" + text;
-    TZelClipboard* pClip = Clip();
-    const bool isPage = pClip != nullptr && FindSymbol(item->Name, TYPE_PAGE, pClip->GetClipProgram()) != nullptr;
-    if (isPage && !PageNameFits(name.c_str())) {
-        MessageBoxA(HWindow, PAGE_NAME_TOO_LONG_TEXT, "Error", MB_OK | MB_ICONSTOP);
+    const auto refuse = [this](const char* why) {
+        MessageBoxA(HWindow, why, "Error", MB_OK | MB_ICONSTOP);
         m_pNewName->SetFocus();
+    };
+    if (isPage && !PageNameFits(name.c_str())) {
+        refuse(PAGE_NAME_TOO_LONG_TEXT);
         return;
     }
     // A symbol's whole name holds 30 characters: a longer one could never
     // be given at the paste.
     if (name.size() >= sizeof item->NewName || text[0] == '\0' ||
         CheckNewSymbolName(name.c_str(), SYMBOL_NAME_SIZE - 2, '_', m_pProgram, nullptr) != 0 ||
+        (isPage && (std::strchr(name.c_str(), '$') != nullptr ||
+                    CheckSystemVariableName(name.c_str(), TYPE_PAGE, m_pProgram) != 0)) ||
         (pClip != nullptr && pClip->NameUsedInClipboard(name.c_str()))) {
-        MessageBoxA(HWindow, "Name is in use or invalid!", "Error", MB_OK | MB_ICONSTOP);
-        m_pNewName->SetFocus();
+        refuse("Name is in use or invalid!");
         return;
+    }
+    // Every name of the page's own takes the new page name: one that would
+    // no longer fit could not be pasted.
+    if (isPage) {
+        const std::string longest = pClip->LongestOwnNameUnder(item->Name, name.c_str());
+        if (longest.size() >= SYMBOL_NAME_SIZE) {
+            refuse(PageLocalNameTooLongText(name.c_str(), longest.c_str()).c_str());
+            return;
+        }
     }
     if (!HasChoice(item))
         --m_nUnresolved;

@@ -295,6 +295,10 @@ bool TVarMake::CanClose()
         Refuse(GetModelMessage(code));
         return false;
     }
+    if (const int code = CheckSystemVariableName(full.c_str(), type, pProgram)) {
+        Refuse(GetModelMessage(code));
+        return false;
+    }
     if (full.size() >= SYMBOL_NAME_SIZE) {
         Refuse(GetModelMessage(ZEL_E_NAME_TOO_LONG));
         return false;

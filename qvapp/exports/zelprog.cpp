@@ -229,7 +229,7 @@ try {
     }
     // A refused name leaves the page, its blocks and its symbols as they
     // were, and says why.
-    int code = CheckSystemVariableName(newName, pPage->Type);
+    int code = CheckSystemVariableName(newName, pPage->Type, pProgram);
     if (code == 0)
         code = RenameSymbol(pPage, newName, pProgram);
     if (code != 0) {

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <new>
+#include <unordered_map>
 #include <string>
 
 #include "catalogue/qvvlsvar.h"
@@ -125,6 +126,10 @@ void ModelFileContext::Reset(int reportMode_)
     symbolNames.Clear();
     otherNames.Clear();
     std::fill(std::begin(otherNameStarts), std::end(otherNameStarts), 0);
+    sortKeys.Clear();
+    letThroughName.clear();
+    looseNameRead = false;
+    looseOtherName = false;
     reason = ReadReason::None;
 }
 
@@ -138,37 +143,143 @@ bool InSharedNameSpace(int type)
 }
 
 // What a character of a name is to the checks of a read: 1 a character
-// lstrcmpA tells apart from every other and never passes over, so that two
-// names of such characters are one name only when their bytes are (letters,
-// digits and "_"; and each other printable character that the platform's
-// comparison is found, once, to treat so); 2 a "$"; 0 anything else, whose
-// names the trees and lists answer for.
+// lstrcmpA tells apart from every other and never passes over, and which
+// its sort key gives one weight, so that two names of such characters are
+// one name only when their bytes are (letters, digits and "_"; and each
+// other character that the platform's comparison is found, once, to treat
+// so); 3 such a character above 127; 2 a "$"; 0 anything else (a ligature,
+// a soft hyphen), whose names are compared by their sort keys, which
+// lstrcmpA's order is (or, without them, looked for in the trees).
 struct NameCharacterKinds {
+    enum { OTHER = 0, APART = 1, DOLLAR = 2, APART_ABOVE_127 = 3 };
     uint8_t kind[256] = {};
+    // The character of each weight (primary, diacritic, case) of a
+    // character that counts as plain.
+    std::unordered_map<uint32_t, char> ofWeights;
+    bool decodes = true;  // every plain character has its weights here
+
     NameCharacterKinds()
     {
+        struct Weights {
+            bool single = false;  // one primary weight, nothing of the last levels
+            uint8_t primary[2] = {};
+            uint8_t diacritic = 2;
+            uint8_t caseWeight = 2;
+        } weights[256];
+        for (int c = 1; c < 256; ++c) {
+            const char one[2] = {static_cast<char>(c), '\0'};
+            std::string key;
+            if (!SortKey(one, &key))
+                continue;
+            Sections parts;
+            if (!Split(key, &parts) || parts.primary.size() != 2 || parts.diacritic.size() > 1 ||
+                parts.caseWeights.size() > 1)
+                continue;
+            Weights& w = weights[c];
+            w.single = true;
+            w.primary[0] = static_cast<uint8_t>(parts.primary[0]);
+            w.primary[1] = static_cast<uint8_t>(parts.primary[1]);
+            if (!parts.diacritic.empty())
+                w.diacritic = static_cast<uint8_t>(parts.diacritic[0]);
+            if (!parts.caseWeights.empty())
+                w.caseWeight = static_cast<uint8_t>(parts.caseWeights[0]);
+        }
         for (int c = 0; c < 256; ++c) {
             const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-            kind[c] = plain ? 1 : c == '$' ? 2 : 0;
+            kind[c] = plain ? APART : c == '$' ? DOLLAR : OTHER;
         }
-        // A name of punctuation (an escaped separator, say) would otherwise
-        // be looked for in every tree as it is read.
-        std::string printable;
-        for (int c = 0x20; c < 0x7F; ++c)
-            printable += static_cast<char>(c);
-        for (const char c : printable) {
-            if (kind[static_cast<unsigned char>(c)] != 0)
+        // A name of punctuation (an escaped separator, say) or of accented
+        // letters would otherwise be looked for in every tree as it is
+        // read. The sort key only picks the candidates; lstrcmpA decides.
+        for (int c = 0x20; c < 0x100; ++c) {
+            if (kind[c] != OTHER || c == 0x7F || !weights[c].single)
                 continue;
-            const std::string one(1, c);
+            const std::string one(1, static_cast<char>(c));
             bool apart = lstrcmpA(one.c_str(), "") != 0 && lstrcmpA(("a" + one).c_str(), "a") != 0 &&
                          lstrcmpA((one + "a").c_str(), "a") != 0 && lstrcmpA(("a" + one + "b").c_str(), "ab") != 0;
-            for (size_t i = 0; apart && i < printable.size(); ++i) {
-                if (printable[i] != c)
-                    apart = lstrcmpA(("x" + one).c_str(), (std::string("x") + printable[i]).c_str()) != 0;
+            for (int d = 1; apart && d < 256; ++d) {
+                // A different primary weight orders the two apart.
+                if (d == c || (weights[d].single && std::memcmp(weights[d].primary, weights[c].primary, 2) != 0))
+                    continue;
+                apart = lstrcmpA(("x" + one).c_str(), (std::string("x") + static_cast<char>(d)).c_str()) != 0;
             }
             if (apart)
-                kind[static_cast<unsigned char>(c)] = 1;
+                kind[c] = c < 0x80 ? APART : APART_ABOVE_127;
         }
+        for (int c = 1; c < 256; ++c) {
+            if (kind[c] == OTHER)
+                continue;
+            const Weights& w = weights[c];
+            if (!w.single) {
+                // A letter of no single weight would need the trees: never
+                // met in the platform's tables, it stops the decoding.
+                decodes = false;
+                continue;
+            }
+            const uint32_t code = uint32_t{w.primary[0]} << 24 | uint32_t{w.primary[1]} << 16 |
+                                  uint32_t{w.diacritic} << 8 | w.caseWeight;
+            if (!ofWeights.emplace(code, static_cast<char>(c)).second)
+                decodes = false;
+        }
+    }
+
+    static bool SortKey(const char* name, std::string* pKey)
+    {
+        char key[512];
+        const int n = LCMapStringA(GetThreadLocale(), LCMAP_SORTKEY, name, -1, key, sizeof key);
+        if (n <= 0)
+            return false;
+        pKey->assign(key, static_cast<size_t>(n - 1));
+        return true;
+    }
+
+    // A sort key's levels: primary weights, diacritic, case, each ended by
+    // 1; one more level and the special weights, which a plain name leaves
+    // empty.
+    struct Sections {
+        std::string primary, diacritic, caseWeights;
+    };
+    static bool Split(const std::string& key, Sections* pParts)
+    {
+        size_t ends[4] = {};
+        size_t found = 0;
+        for (size_t i = 0; i < key.size() && found < 4; ++i) {
+            if (key[i] == 1)
+                ends[found++] = i;
+        }
+        if (found < 4 || ends[3] != ends[2] + 1 || ends[3] + 1 != key.size())
+            return false;
+        pParts->primary = key.substr(0, ends[0]);
+        pParts->diacritic = key.substr(ends[0] + 1, ends[1] - ends[0] - 1);
+        pParts->caseWeights = key.substr(ends[1] + 1, ends[2] - ends[1] - 1);
+        return true;
+    }
+
+    // The one name of plain characters whose sort key is the key, or "":
+    // each primary weight with its diacritic and case weight (2 where the
+    // key leaves them out at its end) is one plain character.
+    std::string PlainNameOf(const std::string& key) const
+    {
+        Sections parts;
+        if (!Split(key, &parts) || parts.primary.size() % 2 != 0)
+            return std::string();
+        const size_t n = parts.primary.size() / 2;
+        if (parts.diacritic.size() > n || parts.caseWeights.size() > n)
+            return std::string();
+        std::string name;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t d = i < parts.diacritic.size() ? static_cast<uint8_t>(parts.diacritic[i]) : 2;
+            const uint32_t c = i < parts.caseWeights.size() ? static_cast<uint8_t>(parts.caseWeights[i]) : 2;
+            const uint32_t code = uint32_t{static_cast<uint8_t>(parts.primary[2 * i])} << 24 |
+                                  uint32_t{static_cast<uint8_t>(parts.primary[2 * i + 1])} << 16 | d << 8 | c;
+            const auto found = ofWeights.find(code);
+            if (found == ofWeights.end())
+                return std::string();
+            name += found->second;
+        }
+        // Taken only when the comparison's key says so.
+        std::string again;
+        return SortKey(name.c_str(), &again) && again == key ? name : std::string();
     }
 };
 
@@ -176,6 +287,17 @@ const NameCharacterKinds& TheNameCharacterKinds()
 {
     static const NameCharacterKinds s_kinds;
     return s_kinds;
+}
+
+// Whether the name holds a character whose names the trees answer for.
+bool HasOtherCharacters(const char* name, size_t size)
+{
+    const NameCharacterKinds& kinds = TheNameCharacterKinds();
+    for (size_t i = 0; i < size && name[i] != '\0'; ++i) {
+        if (kinds.kind[static_cast<unsigned char>(name[i])] == NameCharacterKinds::OTHER)
+            return true;
+    }
+    return false;
 }
 
 // Names no symbol may take, by their length and first byte: most names
@@ -199,12 +321,14 @@ bool FillOtherNames(ModelFileContext& context)
     };
     if (pProgram->GetStructList() != nullptr) {
         for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef) {
+            context.looseOtherName = context.looseOtherName || HasOtherCharacters(p->Name, STRUCT_NAME_SIZE);
             mark(p->Name, STRUCT_NAME_SIZE);
             if (!names.AddCopy(p->Name, STRUCT_NAME_SIZE, ReadNameTable::STRUCTURE))
                 return false;
         }
     }
     for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
+        context.looseOtherName = context.looseOtherName || HasOtherCharacters(p->Name, CUSTOM_NAME_SIZE);
         mark(p->Name, CUSTOM_NAME_SIZE);
         if (!names.AddCopy(p->Name, CUSTOM_NAME_SIZE, ReadNameTable::CUSTOM_BLOCK))
             return false;
@@ -222,6 +346,7 @@ bool FillOtherNames(ModelFileContext& context)
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
     context.nameLetThrough = ReadNameTable::Key{};
+    context.letThroughName.clear();
     if (!InSharedNameSpace(type))
         return ReadReason::None;
     if (context.otherNames.Empty() && !FillOtherNames(context))
@@ -231,15 +356,18 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
     uint32_t whole = ReadNameTable::HashStart();
     const char* dollar = nullptr;
     bool plain = true;
+    bool above127 = false;
     const NameCharacterKinds& kinds = TheNameCharacterKinds();
     const char* c = name;
     for (; *c != '\0'; ++c) {
         whole = ReadNameTable::HashStep(whole, *c);
         const uint8_t kind = kinds.kind[static_cast<unsigned char>(*c)];
-        if (kind != 1) {
-            if (kind == 2 && dollar == nullptr)
+        if (kind != NameCharacterKinds::APART) {
+            if (kind == NameCharacterKinds::DOLLAR && dollar == nullptr)
                 dollar = c;
-            else if (kind != 2)
+            else if (kind == NameCharacterKinds::APART_ABOVE_127)
+                above127 = true;
+            else if (kind != NameCharacterKinds::DOLLAR)
                 plain = false;
         }
     }
@@ -261,20 +389,52 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
         return ReadReason::SystemVariableName;
     if (context.symbolNames.Find(key) != ReadNameTable::FREE)
         return ReadReason::DuplicateSymbol;
-    // The comparison of the trees may tell apart less than the bytes for a
-    // name of other characters (see NameCharacterKinds): the trees and lists
-    // answer for it.
-    if (!plain) {
-        TProgram* pProgram = context.pProgram;
+    TProgram* pProgram = context.pProgram;
+    // A name of other characters is found by its sort key among those
+    // read, and by the one plain name of that key (see NameCharacterKinds).
+    std::string sortKey, plainName, plainPart;
+    const bool keyed = !plain && kinds.decodes && NameCharacterKinds::SortKey(name, &sortKey);
+    if (keyed) {
+        plainName = kinds.PlainNameOf(sortKey);
+        std::string partKey;
+        if (dollar == nullptr)
+            plainPart = plainName;
+        else if (NameCharacterKinds::SortKey(part, &partKey))
+            plainPart = kinds.PlainNameOf(partKey);
+        if (!context.looseOtherName && !plainPart.empty() &&
+            MayBeOtherName(context, plainPart.c_str(), plainPart.size())) {
+            const ReadNameTable::Holder taken = context.otherNames.Find(ReadNameTable::KeyOf(plainPart.c_str()));
+            if (taken == ReadNameTable::STRUCTURE)
+                return ReadReason::StructureName;
+            if (taken == ReadNameTable::CUSTOM_BLOCK)
+                return ReadReason::CustomPowerBlockName;
+        }
+        if (context.sortKeys.Find(ReadNameTable::KeyOf(sortKey.c_str())) != ReadNameTable::FREE ||
+            (!plainName.empty() &&
+             context.symbolNames.Find(ReadNameTable::KeyOf(plainName.c_str())) != ReadNameTable::FREE))
+            return ReadReason::DuplicateSymbol;
+    }
+    // Where that cannot answer (a structure or a custom PowerBlock named so,
+    // a name read without its key), the lists and the trees answer.
+    const bool loose = !plain && !keyed;
+    if (loose || ((above127 || keyed) && context.looseOtherName)) {
         if (FindStructTypeByName(part, pProgram) != nullptr)
             return ReadReason::StructureName;
         if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
             return ReadReason::CustomPowerBlockName;
+    }
+    if (loose || ((above127 || keyed) && context.looseNameRead)) {
         TProgram::DisableSymbolPageCheck off(pProgram);
         if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
             return ReadReason::DuplicateSymbol;
     }
     context.nameLetThrough = key;
+    if (keyed) {
+        context.letThroughName = name;
+        context.letThroughKey = sortKey;
+        context.letThroughPlain = plainName;
+    }
+    context.looseNameRead = context.looseNameRead || loose;
     return ReadReason::None;
 }
 
@@ -287,7 +447,16 @@ bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol)
     if (key.name == nullptr || pSymbol->Name[key.length] != '\0')
         key = ReadNameTable::KeyOf(pSymbol->Name);
     key.name = pSymbol->Name;
-    return context.symbolNames.Add(key, ReadNameTable::SYMBOL);
+    if (!context.symbolNames.Add(key, ReadNameTable::SYMBOL))
+        return false;
+    if (context.letThroughName.empty() || context.letThroughName != pSymbol->Name)
+        return true;
+    context.letThroughName.clear();
+    if (!context.sortKeys.AddCopy(context.letThroughKey.c_str(), context.letThroughKey.size(), ReadNameTable::SYMBOL))
+        return false;
+    return context.letThroughPlain.empty() ||
+           context.symbolNames.AddCopy(context.letThroughPlain.c_str(), context.letThroughPlain.size(),
+                                       ReadNameTable::SYMBOL);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is

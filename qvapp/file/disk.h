@@ -154,6 +154,18 @@ struct ModelFileContext {
     uint64_t otherNameStarts[64] = {};
     // The name SymbolNameRefusal last let through, for NoteSymbolNameRead.
     ReadNameTable::Key nameLetThrough{};
+    // A name of characters the comparison may take for others (a ligature,
+    // a soft hyphen) is kept by its sort key, which is lstrcmpA's order, and
+    // under the name of plain characters that has the same key, if any: a
+    // later name of either kind finds it in one probe.
+    ReadNameTable sortKeys;
+    std::string letThroughName, letThroughKey, letThroughPlain;
+    // Such a name was let through without its sort key (looked for in the
+    // trees): later names of letters above 127 are looked for there too.
+    bool looseNameRead = false;
+    // A structure or a custom PowerBlock is named so: the lists answer for
+    // such names and for those of letters above 127.
+    bool looseOtherName = false;
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of

@@ -104,7 +104,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
             return nullptr;
         }
     }
-    if (const int code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK)) {
+    if (const int code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK, this)) {
         Refuse(code);
         error = 1;
         return nullptr;
@@ -215,7 +215,7 @@ int TProgram::RenamePowerBlock(PowerBlockData* pBlock, const char* newName)
     if (code == 0 && std::strlen(fullName) >= SYMBOL_NAME_SIZE)
         code = ZEL_E_NAME_TOO_LONG;
     if (code == 0)
-        code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK);
+        code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK, this);
     if (code == 0) {
         DisableSymbolPageCheck off(this);
         if (FindSymbolOfTypes(fullName, AllTypesFilter(), this) != nullptr)

@@ -59,7 +59,7 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
         return ZEL_E_NAME_TOO_LONG;
     }
     if (extra != PAGE_IMPORTED) {
-        if (const int err = CheckSystemVariableName(name, type))
+        if (const int err = CheckSystemVariableName(name, type, this))
             return Refuse(err, showMessages);
     }
     if (type != TYPE_PAGE) {
@@ -155,6 +155,8 @@ int TProgram::RenameVoiceFaxItem(Symbol* pSymbol, const char* newName)
     int err = CheckSymbolName(newName, ITEM_NAME_LIMIT, '_', this, nullptr);
     if (err == 0 && std::strchr(newName, '$') != nullptr)
         err = ZEL_E_INVALID_NAME;
+    if (err == 0)
+        err = CheckSystemVariableName(fullName, pSymbol->Type, this);
     if (err == 0) {
         DisableSymbolPageCheck off(this);
         if (FindSymbolOfTypes(fullName, AllTypesFilter(), this) != nullptr)

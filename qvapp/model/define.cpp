@@ -505,12 +505,19 @@ int CheckPageNameFree(const char* name, TProgram* pProgram)
     return 0;
 }
 
-int CheckSystemVariableName(const char* name, int type)
+int CheckSystemVariableName(const char* name, int type, TProgram* pProgram)
 {
-    if (name == nullptr || std::strchr(name, '$') != nullptr ||
-        (type != TYPE_PAGE && type != TYPE_VERIFY_PAGE && type != TYPE_POWERBLOCK))
+    if (name == nullptr || std::strchr(name, '$') != nullptr || type == TYPE_LIBRARY || type == TYPE_HEADER ||
+        SystemVariableType(name) < 0)
         return 0;
-    return SystemVariableType(name) >= 0 ? ZEL_E_RESERVED_NAME : 0;
+    // While a symbol holds the name, the name is in use and the ordinary
+    // check says so; only the name a forced delete freed is refused here.
+    if (pProgram != nullptr) {
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+            return 0;
+    }
+    return ZEL_E_RESERVED_NAME;
 }
 
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram)

@@ -95,10 +95,12 @@ int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pP
 // 0, or -167 for a structure's name, -171 for a custom PowerBlock's, -168
 // when any symbol has it.
 int CheckPageNameFree(const char* name, TProgram* pProgram);
-// ZEL_E_RESERVED_NAME when a page or a block of Main (a name without "$" of
-// type 41, 43 or 34) would take a system variable's name, whether or not the
-// variable is there: the next read leaves such a page or block out. Else 0.
-int CheckSystemVariableName(const char* name, int type);
+// ZEL_E_RESERVED_NAME when a new global name (without "$", of any type but
+// a library's or a header's) is that of a system variable a forced delete
+// took: the next read would make the variable again beside it, or leave a
+// page or a block of Main of its name out. 0 while a symbol holds the name
+// (the name check then says it is in use), and for every other name.
+int CheckSystemVariableName(const char* name, int type, TProgram* pProgram);
 
 // A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram);

@@ -2,22 +2,29 @@
 #include "model/symtree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace {
 
 // The order of lstrcmpA for names of ASCII letters, digits, "$", "_" and
 // ".", worked out once from lstrcmpA itself: each such character gets the
 // rank of its one-character text among the others (a letter's two cases one
-// rank). Two such names are then ordered by their ranks, a name before its
-// longer ones, and among names equal but for case by the first difference,
-// small letter first. Before it is used the order is checked against
-// lstrcmpA on every name of one and two of those characters in a row; where
-// the locale orders otherwise (a letter pair sorted as one, a sign it
-// passes over) every name is left to lstrcmpA.
+// rank). An accented letter above 127 takes its letter's rank and an accent
+// of its own, as the platform's sort key weighs it (a letter without an
+// accent has the least). Two such names are then ordered by their ranks, a
+// name before its longer ones, among names of the same ranks by the first
+// difference of accents, and then of case, small letter first. Before it
+// is used the order is checked against lstrcmpA on every name of one and
+// two of those characters in a row; where the locale orders otherwise (a
+// letter pair sorted as one, a sign it passes over) every name is left to
+// lstrcmpA.
 struct NameOrder {
-    uint8_t rank[256];  // 0: a character left to lstrcmpA
+    uint8_t rank[256];    // 0: a character left to lstrcmpA
+    uint8_t accent[256];  // the diacritic weight, among characters of one rank
+    bool capital[256];
     bool usable;
 };
 
@@ -25,22 +32,135 @@ bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 int RankedCompare(const NameOrder& order, const char* a, const char* b)
 {
+    int byAccent = 0;
     int byCase = 0;
     size_t i = 0;
     for (; a[i] != '\0' && b[i] != '\0'; ++i) {
-        const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
-        const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        const uint8_t ra = order.rank[ca];
+        const uint8_t rb = order.rank[cb];
         if (ra != rb)
             return ra < rb ? -1 : 1;
-        // The same rank and another character: the other case of the letter.
-        if (byCase == 0 && a[i] != b[i])
-            byCase = IsSmallLetter(a[i]) ? -1 : 1;
+        // The same rank and another character: another accent or case.
+        if (byAccent == 0 && order.accent[ca] != order.accent[cb])
+            byAccent = order.accent[ca] < order.accent[cb] ? -1 : 1;
+        if (byCase == 0 && order.capital[ca] != order.capital[cb])
+            byCase = order.capital[ca] ? 1 : -1;
     }
     if (a[i] != '\0')
         return 1;
     if (b[i] != '\0')
         return -1;
-    return byCase;
+    return byAccent != 0 ? byAccent : byCase;
+}
+
+// The weights of a one-character text by the platform's sort key: one
+// primary weight (two bytes), its diacritic and case weight (2 where the key
+// leaves them out), nothing of the last levels. False for any other key.
+bool OneWeight(char c, uint8_t primary[2], uint8_t* pDiacritic, uint8_t* pCase)
+{
+    const char text[2] = {c, '\0'};
+    unsigned char key[64];
+    const int n = LCMapStringA(GetThreadLocale(), LCMAP_SORTKEY, text, -1, reinterpret_cast<char*>(key), sizeof key);
+    int ends[4] = {};
+    int found = 0;
+    for (int i = 0; i < n && found < 4; ++i) {
+        if (key[i] == 1)
+            ends[found++] = i;
+    }
+    if (found < 4 || ends[0] != 2 || ends[1] - ends[0] > 2 || ends[2] - ends[1] > 2 || ends[3] != ends[2] + 1 ||
+        ends[3] + 2 != n)
+        return false;
+    primary[0] = key[0];
+    primary[1] = key[1];
+    *pDiacritic = ends[1] - ends[0] == 2 ? key[ends[0] + 1] : 2;
+    *pCase = ends[2] - ends[1] == 2 ? key[ends[1] + 1] : 2;
+    return true;
+}
+
+// Accented letters above 127 take the rank of the letter of their primary
+// weight; one whose weights another character has already is left out.
+void RankAccentedLetters(NameOrder& order)
+{
+    const uint8_t SMALL = 2, CAPITAL = 0x12;
+    uint8_t primary[2], diacritic = 0, caseWeight = 0;
+    struct Letter {
+        uint8_t primary[2];
+        uint8_t rank;
+    } letters[26];
+    for (int i = 0; i < 26; ++i) {
+        letters[i].rank = 0;
+        if (OneWeight(static_cast<char>('a' + i), primary, &diacritic, &caseWeight) && diacritic == 2 &&
+            caseWeight == SMALL) {
+            std::copy(primary, primary + 2, letters[i].primary);
+            letters[i].rank = order.rank['a' + i];
+        }
+    }
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (!OneWeight(static_cast<char>(c), primary, &diacritic, &caseWeight) || diacritic == 2 ||
+            (caseWeight != SMALL && caseWeight != CAPITAL))
+            continue;
+        uint8_t rank = 0;
+        for (const Letter& l : letters) {
+            if (l.rank != 0 && l.primary[0] == primary[0] && l.primary[1] == primary[1])
+                rank = l.rank;
+        }
+        bool taken = rank == 0;
+        for (int d = 0x80; !taken && d < c; ++d)
+            taken = order.rank[d] == rank && order.accent[d] == diacritic && order.capital[d] == (caseWeight == CAPITAL);
+        if (taken)
+            continue;
+        order.rank[c] = rank;
+        order.accent[c] = diacritic;
+        order.capital[c] = caseWeight == CAPITAL;
+    }
+}
+
+// Every text of one and two of the ranked characters, in the ranked order:
+// each must come before the next by lstrcmpA too.
+bool OrdersAsTheLocaleDoes(const NameOrder& order)
+{
+    enum { MOST = 160 };
+    char chars[MOST];
+    int n = 0;
+    for (int c = 1; c < 256; ++c) {
+        if (order.rank[c] == 0)
+            continue;
+        if (n == MOST)
+            return false;
+        chars[n++] = static_cast<char>(c);
+    }
+    std::vector<std::array<char, 3>> texts;
+    std::vector<uint16_t> sorted;
+    try {
+        texts.resize(static_cast<size_t>(n) * n + n);
+        sorted.resize(texts.size());
+    } catch (const std::bad_alloc&) {
+        return false;  // every name is left to lstrcmpA
+    }
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        texts[total][0] = chars[i];
+        texts[total][1] = '\0';
+        ++total;
+        for (int j = 0; j < n; ++j) {
+            texts[total][0] = chars[i];
+            texts[total][1] = chars[j];
+            texts[total][2] = '\0';
+            ++total;
+        }
+    }
+    for (int i = 0; i < total; ++i)
+        sorted[i] = static_cast<uint16_t>(i);
+    std::sort(sorted.begin(), sorted.begin() + total, [&](uint16_t x, uint16_t y) {
+        return RankedCompare(order, texts[x].data(), texts[y].data()) < 0;
+    });
+    for (int i = 1; i < total; ++i) {
+        if (lstrcmpA(texts[sorted[i - 1]].data(), texts[sorted[i]].data()) >= 0)
+            return false;
+    }
+    return true;
 }
 
 NameOrder MakeNameOrder()
@@ -74,40 +194,23 @@ NameOrder MakeNameOrder()
         if (lstrcmpA(one(ranked[i], x), "") <= 0 || (i > 0 && lstrcmpA(one(ranked[i - 1], y), x) >= 0))
             return order;
         order.rank[static_cast<unsigned char>(ranked[i])] = static_cast<uint8_t>(i + 1);
-        if (IsSmallLetter(ranked[i]))
-            order.rank[static_cast<unsigned char>(ranked[i] - 'a' + 'A')] = static_cast<uint8_t>(i + 1);
-    }
-    // Every text of one and two characters, in the ranked order: each must
-    // come before the next by lstrcmpA too.
-    char chars[72];
-    int n = 0;
-    for (int c = 1; c < 256; ++c) {
-        if (order.rank[c] != 0)
-            chars[n++] = static_cast<char>(c);
-    }
-    static char texts[72 * 72 + 72][3];
-    static uint16_t sorted[72 * 72 + 72];
-    int total = 0;
-    for (int i = 0; i < n; ++i) {
-        texts[total][0] = chars[i];
-        texts[total][1] = '\0';
-        ++total;
-        for (int j = 0; j < n; ++j) {
-            texts[total][0] = chars[i];
-            texts[total][1] = chars[j];
-            texts[total][2] = '\0';
-            ++total;
+        order.accent[static_cast<unsigned char>(ranked[i])] = 2;
+        if (IsSmallLetter(ranked[i])) {
+            const unsigned char capital = static_cast<unsigned char>(ranked[i] - 'a' + 'A');
+            order.rank[capital] = static_cast<uint8_t>(i + 1);
+            order.accent[capital] = 2;
+            order.capital[capital] = true;
         }
     }
-    for (int i = 0; i < total; ++i)
-        sorted[i] = static_cast<uint16_t>(i);
-    std::sort(sorted, sorted + total,
-              [&](uint16_t x, uint16_t y) { return RankedCompare(order, texts[x], texts[y]) < 0; });
-    for (int i = 1; i < total; ++i) {
-        if (lstrcmpA(texts[sorted[i - 1]], texts[sorted[i]]) >= 0)
-            return order;
+    // The accented letters only where the order holds with them too.
+    const NameOrder letters = order;
+    RankAccentedLetters(order);
+    if (OrdersAsTheLocaleDoes(order)) {
+        order.usable = true;
+        return order;
     }
-    order.usable = true;
+    order = letters;
+    order.usable = OrdersAsTheLocaleDoes(order);
     return order;
 }
 
@@ -291,17 +394,24 @@ int PlainNameCompare(const char* a, const char* b)
     // are read to their ends, since a character left to lstrcmpA anywhere in
     // either name leaves the whole comparison to it.
     int byRank = 0;
+    int byAccent = 0;
     int byCase = 0;
     for (; a[i] != '\0' && b[i] != '\0'; ++i) {
-        const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
-        const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        const uint8_t ra = order.rank[ca];
+        const uint8_t rb = order.rank[cb];
         if (ra == 0 || rb == 0)
             return lstrcmpA(a, b);
         if (byRank == 0) {
-            if (ra != rb)
+            if (ra != rb) {
                 byRank = ra < rb ? -1 : 1;
-            else if (byCase == 0 && a[i] != b[i])
-                byCase = IsSmallLetter(a[i]) ? -1 : 1;
+            } else {
+                if (byAccent == 0 && order.accent[ca] != order.accent[cb])
+                    byAccent = order.accent[ca] < order.accent[cb] ? -1 : 1;
+                if (byCase == 0 && order.capital[ca] != order.capital[cb])
+                    byCase = order.capital[ca] ? 1 : -1;
+            }
         }
     }
     if (!IsRanked(order, a + i) || !IsRanked(order, b + i))
@@ -312,7 +422,7 @@ int PlainNameCompare(const char* a, const char* b)
         return 1;
     if (b[i] != '\0')
         return -1;
-    return byCase;
+    return byAccent != 0 ? byAccent : byCase;
 }
 
 Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare)

@@ -1006,6 +1006,144 @@ TEST_F(ConflictDialogTest, NewNameOnTheCurrentPage)
     EXPECT_NE(BlockOfSymbol(Find(m_b, "Sub$New1")), nullptr);
 }
 
+// A page pasted beside a page of its name, renamed in the dialog with Main
+// or another page current: a name is refused when the page's own name or
+// one of the page's own names (its blocks' and parameters', page name and
+// "$" in front) would no longer fit, at the limit it is taken, and the
+// paste that follows brings the page whole; a name past the limit given
+// to the page some other way makes the paste refuse before it adds
+// anything.
+TEST_F(ClipboardTest, APageRenamedInTheDialogKeepsItsNamesWhole)
+{
+    const std::string longBlock = "Abcdefghijklmnopqrstuvwxyz1";  // "Sub$" and 27: 31
+    const struct {
+        const char* what;
+        std::vector<const char*> blocks;
+        std::vector<std::pair<std::string, std::string>> refused;  // a name, what its box says
+        const char* taken;
+    } rows[] = {
+        {"a block of 27 characters",
+         {"Menu1", "Failed", longBlock.c_str()},
+         {{"Pagename_fifte", PageLocalNameTooLongText("Pagename_fifte", ("Pagename_fifte$" + longBlock).c_str())},
+          {"Subx", PageLocalNameTooLongText("Subx", ("Subx$" + longBlock).c_str())},
+          {"Pagename_fifteen", PAGE_NAME_TOO_LONG_TEXT}},
+         "Sua"},
+        {"short names", {"Menu1", "Failed"}, {{"Pagename_fifteen", PAGE_NAME_TOO_LONG_TEXT}}, "Pagename_fiftee"},
+    };
+    for (const auto& row : rows) {
+        for (const char* current : {"Main", "Other"}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + current + " current");
+            ZelEmptyClipboard();
+            delete m_a;
+            m_a = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+            Use(m_a);
+            OnPage("Sub");
+            AddParameter(m_a, "Sub", "a");
+            Create(408, "Menu1");
+            Create(181, "Failed");
+            if (row.blocks.size() > 2)
+                Create(408, longBlock.c_str());
+            CopyPage("Sub", row.blocks);
+            delete m_b;
+            m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+            Use(m_b);
+            OnPage("Sub");
+            OnPage("Other");
+            OnPage(current);
+            const int blocksBefore = m_b->m_nBlockCount;
+
+            DialogDriver driver;
+            std::string line;
+            driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+                if (box.caption != "Name Conflicts")
+                    return 0;
+                for (const auto& refused : row.refused)
+                    Rename(hDlg, refused.first.c_str());
+                Rename(hDlg, row.taken);
+                line = LineText(hDlg, 0);
+                // Done would keep a dialog with a conflict left open.
+                return line.find("Unresolved Conflict") == std::string::npos ? IDOK : IDCANCEL;
+            });
+            EXPECT_EQ(ZelResolveNameConflicts(), 0);
+            std::vector<std::string> said;
+            for (const auto& box : driver.Records()) {
+                if (box.caption != "Name Conflicts")
+                    said.push_back(box.text);
+            }
+            std::vector<std::string> expected;
+            for (const auto& refused : row.refused)
+                expected.push_back(refused.second);
+            // A name taken that should have been refused leaves nothing to
+            // paste as the row means.
+            ASSERT_EQ(said, expected);
+            EXPECT_EQ(line, Column("Sub", TYPE_PAGE) + "\t" + Column("Sub", TYPE_PAGE) + "\tRename object to " +
+                                row.taken);
+            char name[32] = "";
+            ZelWhatIsNewName("Sub", name, sizeof name);
+            EXPECT_STREQ(name, row.taken);
+
+            // As the designer pastes: the page made first, then the model's
+            // paste with the paste's page current again.
+            ASSERT_NE(ZelCreatePage(row.taken, 1, 0), 0u);
+            OnPage(current);
+            ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+            for (const char* block : row.blocks) {
+                const std::string pasted = std::string(row.taken) + "$" + block;
+                EXPECT_NE(BlockOfSymbol(Find(m_b, pasted.c_str())), nullptr) << pasted;
+            }
+            EXPECT_NE(Find(m_b, (std::string(row.taken) + "$a").c_str()), nullptr);
+            const PageCounts counts = CountsOf(m_b, row.taken);
+            EXPECT_EQ(counts.parameters, 1);
+            EXPECT_EQ(counts.exits, 1);
+            EXPECT_EQ(m_b->m_nBlockCount, blocksBefore + static_cast<int>(row.blocks.size()));
+            EXPECT_NE(ZelFindPage("Sub"), 0u) << "the program's own page stays";
+        }
+    }
+
+    // The name past the limit given to the page item without the dialog
+    // (as a caller of the exports may): the paste adds nothing and says why.
+    for (const char* current : {"Main", "Other"}) {
+        SCOPED_TRACE(std::string("past the dialog, ") + current + " current");
+        ZelEmptyClipboard();
+        delete m_a;
+        m_a = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        Use(m_a);
+        OnPage("Sub");
+        AddParameter(m_a, "Sub", "a");
+        Create(408, "Menu1");
+        Create(181, "Failed");
+        Create(408, longBlock.c_str());
+        CopyPage("Sub", {"Menu1", "Failed", longBlock.c_str()});
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        Use(m_b);
+        OnPage("Sub");
+        OnPage("Other");
+        OnPage(current);
+        EXPECT_EQ(Conflicts(), std::vector<std::string>{"Sub"});
+        TClipInfo* page = Clip()->FindItem("Sub");
+        ASSERT_NE(page, nullptr);
+        std::strcpy(page->NewName, "Pagename_fifte");
+        Clip()->ApplyPageRename(page);
+        ASSERT_NE(ZelCreatePage("Pagename_fifte", 1, 0), 0u);
+        OnPage(current);
+        const int blocksBefore = m_b->m_nBlockCount;
+        DialogDriver driver;
+        EXPECT_EQ(ZelPastePowerblocks(0, 0), 1);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text,
+                  PageLocalNameTooLongText("Pagename_fifte", ("Pagename_fifte$" + longBlock).c_str()));
+        std::vector<Symbol*> own;
+        CollectSymbolsWithPrefix(own, "Pagename_fifte$", m_b);
+        for (const Symbol* p : own)
+            EXPECT_NE(p->Deleted, 0) << p->Name;
+        EXPECT_EQ(m_b->m_nBlockCount, blocksBefore);
+        const PageCounts counts = CountsOf(m_b, "Pagename_fifte");
+        EXPECT_EQ(counts.parameters, 0);
+        EXPECT_EQ(counts.exits, 0);
+    }
+}
+
 // The single-name form: the caller's buffer gets the name chosen, and the
 // export empties it when the name stays what it was.
 TEST_F(ConflictDialogTest, OneNameGivesTheCallerTheNameChosen)

@@ -971,53 +971,167 @@ TEST_F(SettleTest, NamesOfPunctuationAreOneNameWhenTheirBytesAre)
     ExpectSettled();
 }
 
-// A name that lives on no page is one name whichever page is current: each
-// kind of name, with Main, a SuperBlock page and a Verification Block page
-// current in turn, is refused to a new variable, a new page of either kind
-// and a page renamed, and nothing of the program changes; a name free on
-// every page is still given.
-TEST_F(SettleTest, ANameIsTakenWhicheverPageIsCurrent)
+// Names of letters above 127 are one name exactly when the platform's
+// comparison takes them for one, as names of other characters are: an
+// accented letter is told from its plain letter and its other case, a
+// ligature is the two letters it stands for, and a soft hyphen is passed
+// over, whichever of the two names comes first.
+TEST_F(SettleTest, NamesAbove127AreOneNameWhenTheComparisonSaysSo)
 {
     const std::string golden = GoldenText();
     const struct {
+        const char* first;
+        const char* second;
+        bool one;
+    } pairs[] = {
+        {"Caf\xE9", "Cafe", false},
+        {"Caf\xE9", "Caf\xC9", false},
+        {"Caf\xE9", "Caf\xE8", false},
+        {"Gr\xFC\xDF", "Gr\xFCss", true},
+        {"Gr\xFCss", "Gr\xFC\xDF", true},
+        {"\xC6on", "AEon", true},
+        {"A\xAD\xE9", "A\xE9", true},
+        {"A\xE9", "A\xAD\xE9", true},
+        {"Caf\xE9", "Caf\xE9", true},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.first) + " then " + pair.second);
+        const std::string symbols = std::string("[0,") + pair.first + ",1,3,0,0,1,0,0,0,0,3,0,0,]\n[0," +
+                                    pair.second + ",1,2,0,0,1,0,0,0,0,3,0,0,]\n";
+        const std::string text = Replaced(golden, "{EndofSymbols}", symbols + "{EndofSymbols}");
+        ASSERT_FALSE(text.empty());
+        ASSERT_EQ(lstrcmpA(pair.first, pair.second) == 0, pair.one) << "the platform's comparison";
+        DialogDriver driver;  // a name read twice is named in the load's report
+        ASSERT_EQ(Load(text), 0);
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        EXPECT_NE(FindSymbol(pair.first, TYPE_INTEGER, m_pProgram), nullptr);
+        EXPECT_EQ(FindSymbol(pair.second, TYPE_SMALLINTEGER, m_pProgram) != nullptr, !pair.one);
+        ExpectSettled();
+    }
+}
+
+// A name that lives on no page is one name whichever page is current: each
+// kind of name, with Main, a SuperBlock page and a Verification Block page
+// current in turn, is refused to a new variable, a new page of either kind
+// and a page renamed, each refusal saying what the name is (in use, a
+// structure's, a custom PowerBlock's, reserved, too long, invalid), and
+// nothing of the program changes; a name free on every page is still given.
+TEST_F(SettleTest, ANameIsTakenWhicheverPageIsCurrent)
+{
+    const std::string golden = GoldenText();
+    const std::string inUse = GetModelMessage(ZEL_E_NAME_IN_USE);
+    const std::string reserved = GetModelMessage(ZEL_E_RESERVED_NAME);
+    const std::string tooLong = GetModelMessage(ZEL_E_NAME_TOO_LONG);
+    const std::string invalid = GetModelMessage(ZEL_E_INVALID_NAME);
+    const std::string structure = GetModelMessage(ZEL_E_STRUCT_EXISTS);
+    const std::string custom = GetModelMessage(ZEL_E_CUSTOM_EXISTS);
+    const std::string pageTooLong = PAGE_NAME_TOO_LONG_TEXT;
+    const std::string none;  // no refusal
+    const std::string any = "(refused, in the words of the page current)";
+    const struct {
         const char* kind;
         const char* name;
-        bool taken;
+        int variable;  // what the variable export answers
+        // What the boxes say to a new SuperBlock page (null: such a page
+        // takes any name that no symbol, structure or custom PowerBlock
+        // has), a new Verification Block page, a page renamed, and a block
+        // made and renamed with Main current (null: not asked).
+        const std::string* page;
+        const std::string* verifyPage;
+        const std::string* renamedPage;
+        const std::string* blockOfMain;
+        bool forceDeleted = false;  // the system variable deleted first
     } names[] = {
-        {"a SuperBlock page", "Sub", true},
-        {"a Verification Block page", "Check", true},
-        {"a global variable", "Count", true},
-        {"a system variable", "Done", true},
-        {"a block of Main", "Hello", true},
-        {"a block of a page, given whole", "Sub$Menu1", true},
-        {"a custom PowerBlock", "Billing", true},
-        {"a structure", "Caller", true},
-        {"a block of a page's own name, free elsewhere", "Menu1", false},
+        {"a SuperBlock page", "Sub", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a Verification Block page", "Check", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a global variable", "Count", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a system variable", "Done", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a system variable of the run-time system", "Error", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a block of Main", "Hello", RESULT_NAME_TAKEN, &inUse, &inUse, &inUse, &inUse},
+        {"a block of a page, given whole", "Sub$Menu1", 0, &any, &any, &any, &any},
+        {"a custom PowerBlock", "Billing", RESULT_NAME_TAKEN, &custom, &custom, &custom, &custom},
+        {"a structure", "Caller", RESULT_NAME_TAKEN, &structure, &structure, &structure, &structure},
+        {"a system variable a forced delete took", "Done", RESULT_RESERVED, &reserved, &reserved, &reserved,
+         &reserved, true},
+        {"a reserved word", "string", RESULT_RESERVED, nullptr, &reserved, &reserved, &reserved},
+        {"a name of two underscores first", "__Spare", RESULT_RESERVED, nullptr, &reserved, &reserved, &reserved},
+        {"a name of 31 characters", "Name_of_thirty_one_characters_x", RESULT_REFUSED, &pageTooLong, &pageTooLong,
+         &pageTooLong, &tooLong},
+        {"a name beginning with a digit", "1Spare", RESULT_REFUSED, nullptr, &invalid, &invalid, &invalid},
+        {"a block of a page's own name, free elsewhere", "Menu1", 0, &none, &none, &none, &none},
+    };
+    auto boxes = [](DialogDriver& driver) {
+        std::vector<std::string> texts;
+        for (const auto& box : driver.Records())
+            texts.push_back(box.text);
+        driver.Clear();
+        return texts;
+    };
+    // One box of the text, none for no refusal; `any`: one box.
+    auto said = [&](const std::string* text, const std::vector<std::string>& boxes) {
+        if (text == &any)
+            return boxes.size() == 1 ? boxes : std::vector<std::string>{any};
+        return text->empty() ? std::vector<std::string>{} : std::vector<std::string>{*text};
     };
     for (const char* current : {"Main", "Sub", "Check"}) {
         for (const auto& n : names) {
             SCOPED_TRACE(std::string(current) + " current: " + n.kind + " " + n.name);
             DialogDriver driver;  // a refused page says why in a box
             ASSERT_EQ(Load(golden), 0);
+            if (n.forceDeleted) {
+                ASSERT_EQ(ZelDeleteVariable(n.name, 1), 0);
+            }
             ASSERT_NE(ZelCreatePage("Check", 2, 0), 0u);
             ASSERT_NE(ZelCreatePage("Spare", 1, 0), 0u);
             OnPage(current);
             ASSERT_EQ(CurrentPage(), current);
             const std::string before = Save();
+            driver.Clear();
             const int added = ZelAddVariable(n.name, 3, 1, 3, 1, 0);
-            if (!n.taken) {
+            EXPECT_TRUE(boxes(driver).empty()) << "the variable export shows nothing";
+            if (n.variable == 0 && n.page == &none) {
                 EXPECT_EQ(added, 0);
                 continue;
             }
             EXPECT_NE(added, 0);
-            EXPECT_EQ(ZelCreatePage(n.name, 1, 0), 0u);
+            if (n.variable != 0) {
+                EXPECT_EQ(added, n.variable);
+            }
+            if (n.page != nullptr) {
+                EXPECT_EQ(ZelCreatePage(n.name, 1, 0), 0u);
+                const auto page = boxes(driver);
+                EXPECT_EQ(page, said(n.page, page)) << "a new SuperBlock page";
+            }
             EXPECT_EQ(ZelCreatePage(n.name, 2, 0), 0u);
+            const auto verifyPage = boxes(driver);
+            if (n.verifyPage != nullptr) {
+                EXPECT_EQ(verifyPage, said(n.verifyPage, verifyPage)) << "a new Verification Block page";
+            }
             ZelRenamePage(ZelFindPage("Spare"), n.name, 1, 0);
+            const auto renamedPage = boxes(driver);
+            if (n.renamedPage != nullptr) {
+                EXPECT_EQ(renamedPage, said(n.renamedPage, renamedPage)) << "a page renamed";
+            }
             EXPECT_NE(ZelFindPage("Spare"), 0u);
             EXPECT_EQ(CurrentPage(), current);
+            if (n.blockOfMain != nullptr && std::string(current) == "Main") {
+                int error = 0;
+                EXPECT_EQ(ZelCreatePowerBlock(408, n.name, &error, nullptr), 0u);
+                const auto made = boxes(driver);
+                EXPECT_EQ(made, said(n.blockOfMain, made)) << "a new block of Main";
+                EXPECT_NE(ZelRenamePowerBlock(Block("Attendant"), n.name, &error), 0);
+                const auto renamed = boxes(driver);
+                EXPECT_EQ(renamed, said(n.blockOfMain, renamed)) << "a block of Main renamed";
+                EXPECT_NE(Block("Attendant"), 0u);
+            }
             const std::string after = Save();
             EXPECT_TRUE(after == before) << FirstDifference(before, after);
-            ExpectSettled();
+            if (n.forceDeleted) {
+                // The next read makes the system variable again.
+                ASSERT_EQ(Load(after), 0);
+            } else {
+                ExpectSettled();
+            }
         }
     }
 }
