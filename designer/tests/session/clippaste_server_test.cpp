@@ -339,6 +339,59 @@ TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste
 }
 
 
+// A voice item and a fax item pasted with their blocks, the server dropping
+// the fax item's transfer after the voice item was pasted: the paste ends
+// with the fax item's message, and the voice item goes again, from model
+// and server, with the blocks left out.
+TEST_F(ClipPasteServerTest, AFaxItemDroppedAfterTheVoiceItemLeavesNeitherInTheTarget)
+{
+    QvUserApp* pSource = Open("Table Fax Source|2038|1");
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_EQ(AddItem(*pSource, false, "Hello", 5, "Source's"), 0);
+    ASSERT_EQ(AddItem(*pSource, true, "Leaflet", 4, "Source's", "Sent"), 0);
+    Page& sourceMain = *pSource->GetProgram()->GetMainPage();
+    Icons& palette = frame->GetBlockPalette();
+    const std::vector<PowerBlock*> blocks = {
+        PlaceBlock(palette.FindPowerBlockIcon(kAnnouncement), sourceMain, "SayHello", 100, kVoiceItemField, 5),
+        PlaceBlock(palette.FindPowerBlockIcon(kFaxSelect), sourceMain, "SendLeaflet", 200, kFaxItemField, 4),
+    };
+    for (PowerBlock* pBlock : blocks)
+        ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(CopyBlocks(*clip, *session, sourceMain, blocks), 0);
+
+    QvUserApp* pTarget = Open("Table Fax Drop|2037|1");
+    ASSERT_NE(pTarget, nullptr);
+    EditChild* pEditor = frame->windows.back()->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    Page& main = *pTarget->GetProgram()->GetMainPage();
+    const int nBlocks = main.GetBlocks().getItemsInContainer();
+    // The voice item's transfer is the first such operation, the fax
+    // item's the second.
+    ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", "2", "drop", "0"}));
+    boxes.clear();
+    EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 1);
+    sessionserver::Control({"RELEASE"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"The system could not add the fax item on the server.\nPlease check the "
+                                              "connection to the server and try again."});
+    EXPECT_EQ(Listed(*pTarget, false), "");
+    EXPECT_EQ(Listed(*pTarget, true), "");
+    for (int nRecord : {5, 10004, 20004})
+        EXPECT_FALSE(Stored(*pTarget, nRecord)) << nRecord;
+    pTarget->GetProgram()->Activate();
+    EXPECT_EQ(ZelFindSymbol("Hello"), 0u);
+    EXPECT_EQ(ZelFindSymbol("Leaflet"), 0u);
+    EXPECT_EQ(main.GetBlocks().getItemsInContainer(), nBlocks);
+
+    // Pasted again, whole.
+    boxes.clear();
+    EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 0);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(Listed(*pTarget, false), "5 Hello (Source's);");
+    EXPECT_EQ(Listed(*pTarget, true), "4 Leaflet (Source's) [Sent];");
+    EXPECT_EQ(FieldOf(main, "SayHello", kVoiceItemField), 5);
+    EXPECT_EQ(FieldOf(main, "SendLeaflet", kFaxItemField), 4);
+}
+
 // The paste of a Menu block from one application into another, whose voice
 // item Prompt the target holds in three ways: under the same name and ID,
 // under the same name and another ID, or with another item at its ID; each
