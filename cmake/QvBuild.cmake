@@ -137,7 +137,9 @@ function(qv_setup_wine_tests)
   add_test(NAME wine_scripts_tests
     COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/tests/wine_test.sh ${CMAKE_SOURCE_DIR}/scripts ${QV_WINE_PREFIX}
             ${CMAKE_BINARY_DIR}/wine-tests)
-  set_tests_properties(wine_scripts_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  # It copies the prefixes, which runs their set-ups in each copy: minutes
+  # on a busy machine, and it starts early.
+  set_tests_properties(wine_scripts_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1200 COST 60)
 endfunction()
 
 # GoogleTest from Debian's sources, built with the cross compiler.

@@ -1301,12 +1301,15 @@ bool Serverctl(const std::string& command, bool wantOpen) {
         Log(why);
         return false;
     }
-    for (int i = 0; i < 600; ++i) {
+    // The script has ended: its directory opens or closes its port at
+    // once, and the limit is only against one that never does.
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 120000) {
         if (LdapPortOpen() == wantOpen)
             return true;
         Sleep(50);
     }
-    Log("serverctl " + command + ": the directory's port did not change");
+    Log("serverctl " + command + ": the directory's port did not change within 120 s");
     return false;
 }
 

@@ -9,9 +9,10 @@
 namespace filestore {
 
 // serverctl and dir are Unix paths. Wine starts the script but tells nothing
-// of how it ended: the script leaves DIR/serverctl.COMMAND.done when it is
-// done. False, with why, when the script does not start or leaves no such
-// file within a minute.
+// of how it ended: the script writes its process id to
+// DIR/serverctl.COMMAND.pid as it starts and leaves DIR/serverctl.COMMAND.done
+// when it is done. False, with why, when the script does not start, ends
+// without the done file, or runs past a limit of ten minutes.
 bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why);
 
 // A Unix path as Wine's drive Z: names it.

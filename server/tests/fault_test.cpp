@@ -464,6 +464,10 @@ TEST_F(FaultTest, ARecordCommandCanBeRefusedAndKeepsItsKind) {
     }
     EXPECT_EQ("BadRecordKind",
               client_->Request({"WRITE", "add", recordDn(30012, 13), "mmfsoperationtype~{value}~0"}).name);
+    // The records go again, so that the next pass of ctest --repeat finds
+    // the store as the fixture made it.
+    for (const auto& c : kCases)
+        EXPECT_EQ(0, client_->Request({"WRITE", "delete", recordDn(c.id, c.type), ""}).code);
     EXPECT_EQ(0, Unlock(1000, 50100).code);
 }
 

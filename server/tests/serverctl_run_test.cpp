@@ -48,5 +48,20 @@ TEST(RunServerctl, ClosesNoHandleOfTheCaller) {
     CloseHandle(mine);
 }
 
+// A script killed before it was done leaves no done file: the wait ends
+// with its process and says so, where it waited out a fixed time and then
+// said only that the script did not end.
+TEST(RunServerctl, AScriptThatWasKilledEndsTheWaitAndSaysSo) {
+    TestServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    std::string script = server.Setting("serverctl");
+    script = script.substr(0, script.rfind('/')) + "/tests/serverctl_killed.sh";
+    const std::string dir = server.Setting("dir") + "/killed";
+    CreateDirectoryA(TestServer::WindowsPath(dir).c_str(), nullptr);
+    std::string why;
+    EXPECT_FALSE(filestore::RunServerctl(script, dir, "restart-daemon", &why));
+    EXPECT_NE(std::string::npos, why.find("ended without saying it was done")) << why;
+}
+
 }  // namespace
 }  // namespace qvserver_test
