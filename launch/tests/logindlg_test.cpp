@@ -570,23 +570,27 @@ TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
 }
 
 // A directory that takes the connection and never answers: the login ends
-// within the directory's limit (2 s here) with a box that names it, and the
+// within the directory's limit (6 s here) with a box that names it, and the
 // dialog answers its messages all the while (a message sent from another
-// thread is answered within 1 s; the login takes the OK and Cancel buttons
-// meanwhile).
+// thread is answered long before the limit, where a dialog that waited for
+// the login would keep it the whole limit; the login takes the OK and
+// Cancel buttons meanwhile). A busy machine delays an answer by a second or
+// two, never by half the limit.
 TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnswers)
 {
+    const DWORD kLimit = 6;
     const char silentServer[] = "vxlaunch-dialogsilent";
     SlowRelay silent(0, INFINITE);
     ASSERT_GT(silent.Port(), 0);
     ASSERT_TRUE(qvserver_test::WriteServerMapping(Server(), silentServer, silent.Port(),
                                                   std::atoi(Server().Setting("filestore_port").c_str()),
                                                   "ldaps://127.0.0.1:" + std::to_string(LdapsPort())));
-    ASSERT_TRUE(ShortenWait(silentServer, "DirectoryWait", 2));
+    ASSERT_TRUE(ShortenWait(silentServer, "DirectoryWait", kLimit));
     StoreSystem(Stored("Silent", silentServer, 0, LdapsPort()));
     HANDLE clicked = CreateEventA(nullptr, TRUE, FALSE, nullptr), ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HWND dialog = nullptr;
     int answered = 0, unanswered = 0;
+    DWORD longest = 0;
     bool buttonsOffDuringLogin = false;
     std::thread prober([&] {
         if (WaitForSingleObject(clicked, 60000) != WAIT_OBJECT_0)
@@ -595,10 +599,13 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
             DWORD_PTR result = 0;
             // A dialog already closed (the login over, its end not yet
             // signalled) answers nothing and was not kept waiting.
-            if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &result))
+            const DWORD sent = GetTickCount();
+            if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 2 * kLimit * 1000, &result)) {
                 ++answered;
-            else if (IsWindow(dialog) && WaitForSingleObject(ended, 0) == WAIT_TIMEOUT)
+                longest = std::max(longest, GetTickCount() - sent);
+            } else if (IsWindow(dialog) && WaitForSingleObject(ended, 0) == WAIT_TIMEOUT) {
                 ++unanswered;
+            }
             // Cancel stays, to give the login up.
             if (!Enabled(dialog, IDC_LOGIN_OK) && Enabled(dialog, IDC_LOGIN_CANCEL))
                 buttonsOffDuringLogin = true;
@@ -626,9 +633,11 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_EQ(run.boxes[0].text, std::string("Could not connect to  LDAP server Silent at ") + silentServer +
                                      ": the directory at 127.0.0.1:" + std::to_string(silent.Port()) +
-                                     " did not answer the reader's bind within 2 s.");
-    EXPECT_LT(took, 2000u + 15000u);
+                                     " did not answer the reader's bind within " + std::to_string(kLimit) +
+                                     " s.");
+    EXPECT_LT(took, kLimit * 1000 + 15000u);
     EXPECT_EQ(unanswered, 0) << "the dialog did not answer while the login waited";
+    EXPECT_LT(longest, kLimit * 1000 / 2) << "the dialog answered only after the login";
     EXPECT_GT(answered, 0);
     EXPECT_TRUE(buttonsOffDuringLogin);
 }

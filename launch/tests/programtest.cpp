@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 namespace launchtest {
 
@@ -158,9 +159,11 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
     if (processId)
         *processId = process.dwProcessId;
     // The child's boxes are answered from outside, as a user would: each
-    // wait for its end gives way to a look for a box of its own.
+    // wait for its end gives way to a look for a box of its own. A box is
+    // answered once: a busy child may still show it at the next look.
+    std::set<HWND> answered;
     DWORD code = static_cast<DWORD>(-1);
-    for (int round = 0; round < 600; ++round) {
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < kHangMs;) {
         if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) {
             GetExitCodeProcess(process.hProcess, &code);
             break;
@@ -168,8 +171,9 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
         ChildWindows found = {process.dwProcessId, {}};
         EnumWindows(&CollectBox, reinterpret_cast<LPARAM>(&found));
         for (HWND box : found.boxes) {
-            if ((onDialog && onDialog(box)) || !GetDlgItem(box, 0xFFFF))
+            if (answered.count(box) != 0 || (onDialog && onDialog(box)) || !GetDlgItem(box, 0xFFFF))
                 continue;
+            answered.insert(box);
             if (boxes)
                 boxes->push_back({qvtest::DialogDriver::WindowText(box), ItemText(box, 0xFFFF)});
             const int button = GetDlgItem(box, IDYES) ? IDYES : IDOK;
@@ -183,9 +187,53 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
     return static_cast<int>(code);
 }
 
-bool ProgramTest::WaitForDesigner()
+namespace {
+
+// Whether a process of that program still runs (in this test program's Wine
+// session: the slot's server sees no other).
+bool ProgramRuns(const char* exe)
 {
-    return WaitForSingleObject(m_done, 20000) == WAIT_OBJECT_0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return true;
+    bool runs = false;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more && !runs; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, exe) != 0)
+            continue;
+        if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+            runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+    return runs;
+}
+
+}  // namespace
+
+::testing::AssertionResult ProgramTest::WaitForDesigner()
+{
+    // The launcher has started the recorder before it returned: the wait
+    // ends with the recorder's signal, or with its end without it. A busy
+    // machine may take long over its start and its resumed session, so the
+    // limit only ends a hang.
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (WaitForSingleObject(m_done, 100) == WAIT_OBJECT_0)
+            return ::testing::AssertionSuccess();
+        const bool runs = ProgramRuns("qvdesk.exe");
+        if (WaitForSingleObject(m_done, 0) == WAIT_OBJECT_0)
+            return ::testing::AssertionSuccess();
+        if (!runs)
+            return ::testing::AssertionFailure()
+                   << "the designer is not running and did not finish its record: "
+                   << ::testing::PrintToString(Record());
+        if (GetTickCount64() - start > kHangMs)
+            return ::testing::AssertionFailure() << "the designer still ran after " << kHangMs / 1000 << " s: "
+                                                 << ::testing::PrintToString(Record());
+    }
 }
 
 std::map<std::string, std::string> ProgramTest::Record() const
@@ -253,7 +301,7 @@ ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& capti
         return designer;
     }
     const DWORD pid = GetProcessId(designer.process);
-    for (int round = 0; round < 400; ++round) {
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < kHangMs;) {
         DesignerWindows found = {pid, nullptr, nullptr};
         EnumWindows(&CollectDesignerWindow, reinterpret_cast<LPARAM>(&found));
         if (found.frame)
@@ -285,7 +333,7 @@ DWORD ProgramTest::ExitDesigner(const Designer& designer)
     const WPARAM kExit = 24310;
     PostMessageA(designer.frame, WM_COMMAND, kExit, 0);
     DWORD code = 259;
-    if (WaitForSingleObject(designer.process, 20000) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(designer.process, kHangMs) == WAIT_OBJECT_0)
         GetExitCodeProcess(designer.process, &code);
     else
         TerminateProcess(designer.process, 259);

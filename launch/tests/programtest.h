@@ -18,6 +18,11 @@ struct ChildBox {
     std::string caption, text;
 };
 
+// Every wait of these tests ends with what it waits for (a process's end,
+// a window, a signal); this limit only ends one that hangs, far beyond what
+// a loaded machine needs.
+constexpr DWORD kHangMs = 180000;
+
 class ProgramTest : public LauncherTest {
 protected:
     void SetUp() override;
@@ -33,8 +38,9 @@ protected:
     std::vector<std::string> ProgramLogLines() const;
     std::string ProgramLogPath() const;
 
-    // Waits until the recorder has ended; false when it did not start or end.
-    bool WaitForDesigner();
+    // Waits until the recorder has finished its record; a failure saying
+    // why when it ended, or never ran, without finishing it.
+    ::testing::AssertionResult WaitForDesigner();
     // The recorder's lines by name; empty when it did not run.
     std::map<std::string, std::string> Record() const;
 

@@ -781,17 +781,53 @@ TEST_F(FileStoreTest, ASendOverTheCapOrTheApplicationsQuotaIsRefusedBeforeItsByt
 
 // Two sends to one application that each fit its quota alone but not
 // together: both pass the check before their bytes, and the one whose bytes
-// arrive last is refused when it would be put in place.
+// arrive last is refused when it would be put in place. The first goes at
+// half the second's pace (its temporary file, which counts, stays under
+// half the file while the second's is put in place), chunk by chunk beside
+// it, each chunk taken by the daemon (its temporary file has grown by it)
+// before the next: neither connection waits for more than two chunks of the
+// other. A connection idle for its limit is ended by the daemon, rightly,
+// and on a busy machine the whole 5 MiB of the other took longer than that.
 TEST_F(FileStoreTest, OfTwoSendsThatFitTheQuotaOnlyAloneTheOneThatEndsLastIsRefused) {
     Own(1801);
     const std::string folder = "\\apps\\c1\\a1801\\v50100";
     const std::string five(5 * 1024 * 1024, 'q');
     auto first = Session(), second = Session();
     ASSERT_EQ(0, first->Request({"SEND", folder + "\\one.run", std::to_string(five.size())}).code);
-    ASSERT_TRUE(first->SendRaw(filestore::EncodeFrame({five.substr(0, filestore::kChunk)})));
-    EXPECT_EQ(0, second->Send(folder + "\\two.run", five).code);
-    for (std::size_t at = filestore::kChunk; at < five.size(); at += filestore::kChunk)
-        ASSERT_TRUE(first->SendRaw(filestore::EncodeFrame({five.substr(at, filestore::kChunk)})));
+    const Reply ready = second->Request({"SEND", folder + "\\two.run", std::to_string(five.size())});
+    ASSERT_EQ(0, ready.code) << ready.name << ": " << ready.text;
+    const auto chunk = [&](std::size_t at) { return filestore::EncodeFrame({five.substr(at, filestore::kChunk)}); };
+    // How much of a file the daemon has taken: its temporary file's size.
+    const auto taken = [&](const char* name) -> unsigned long long {
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA((store_ + folder + "\\" + name + ".part*").c_str(), &d);
+        if (h == INVALID_HANDLE_VALUE)
+            return 0;
+        FindClose(h);
+        return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    };
+    const std::size_t lastChunk = (five.size() - 1) / filestore::kChunk * filestore::kChunk;
+    std::size_t firstAt = 0;
+    for (std::size_t at = 0; at < lastChunk; at += filestore::kChunk) {
+        ASSERT_TRUE(second->SendRaw(chunk(at)));
+        if ((at / filestore::kChunk) % 2 == 1) {
+            ASSERT_TRUE(first->SendRaw(chunk(firstAt)));
+            firstAt += filestore::kChunk;
+        }
+        // Bounded by the daemon's taking the chunks; the limit only ends a
+        // hang.
+        const ULONGLONG start = GetTickCount64();
+        while (taken("two.run") < at + filestore::kChunk || taken("one.run") < firstAt) {
+            ASSERT_LT(GetTickCount64() - start, 120000ull) << "the daemon took no chunk at " << at;
+            Sleep(2);
+        }
+    }
+    // The second's last chunk puts its file in place; then the first ends.
+    ASSERT_TRUE(second->SendRaw(chunk(lastChunk)));
+    const Reply placed = second->ReadReply();
+    EXPECT_EQ(0, placed.code) << placed.name << ": " << placed.text;
+    for (; firstAt < five.size(); firstAt += filestore::kChunk)
+        ASSERT_TRUE(first->SendRaw(chunk(firstAt)));
     const Reply last = first->ReadReply();
     EXPECT_EQ(1, last.code);
     EXPECT_EQ("QuotaExceeded", last.name);

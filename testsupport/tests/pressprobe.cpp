@@ -15,20 +15,30 @@ const UINT kBusyStep = WM_APP + 1;
 const int kToggle = 101;
 const int kList = 102;
 
-int g_clicks = 0, g_drops = 0, g_closeups = 0;
-bool g_state = false;
-DWORD g_busyUntil = 0;
+// What the window counts, kept with it.
+struct Probe {
+    int clicks = 0, drops = 0, closeups = 0;
+    bool state = false;
+    DWORD busyUntil = 0;
+};
 
-void ShowCounts(HWND hWnd)
+void ShowCounts(HWND hWnd, const Probe& p)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "clicks=%d state=%d drops=%d closeups=%d", g_clicks, g_state ? 1 : 0, g_drops,
-                  g_closeups);
+    std::snprintf(text, sizeof text, "clicks=%d state=%d drops=%d closeups=%d", p.clicks, p.state ? 1 : 0, p.drops,
+                  p.closeups);
     SetWindowTextA(hWnd, text);
 }
 
 LRESULT CALLBACK ProbeProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_NCCREATE)
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    Probe* pProbe = reinterpret_cast<Probe*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (pProbe == nullptr)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    Probe& p = *pProbe;
     switch (msg) {
         case WM_CREATE: {
             CreateWindowA("BUTTON", "Toggle", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 120, 30, hWnd,
@@ -37,31 +47,31 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
                                       160, 200, hWnd, reinterpret_cast<HMENU>(kList), nullptr, nullptr);
             for (const char* item : {"one", "two", "three"})
                 SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-            ShowCounts(hWnd);
+            ShowCounts(hWnd, p);
             return 0;
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == kToggle && HIWORD(wParam) == BN_CLICKED) {
-                ++g_clicks;
-                g_state = !g_state;
+                ++p.clicks;
+                p.state = !p.state;
             } else if (LOWORD(wParam) == kList && HIWORD(wParam) == CBN_DROPDOWN) {
-                ++g_drops;
+                ++p.drops;
             } else if (LOWORD(wParam) == kList && HIWORD(wParam) == CBN_CLOSEUP) {
-                ++g_closeups;
+                ++p.closeups;
             } else {
                 break;
             }
-            ShowCounts(hWnd);
+            ShowCounts(hWnd, p);
             return 0;
         case kBusy:
-            g_busyUntil = GetTickCount() + static_cast<DWORD>(wParam);
+            p.busyUntil = GetTickCount() + static_cast<DWORD>(wParam);
             PostMessageA(hWnd, kBusyStep, 0, 0);
             return 0;
         case kBusyStep:
             // Posted messages come before input: the input waits until the
             // last step, while sent messages are answered between steps.
             Sleep(10);
-            if (static_cast<LONG>(GetTickCount() - g_busyUntil) < 0)
+            if (static_cast<LONG>(GetTickCount() - p.busyUntil) < 0)
                 PostMessageA(hWnd, kBusyStep, 0, 0);
             return 0;
         case WM_DESTROY:
@@ -83,8 +93,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     wc.lpszClassName = "QvPressProbe";
     if (!RegisterClassA(&wc))
         return 1;
+    Probe probe;
     HWND hWnd = CreateWindowA("QvPressProbe", "", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 300,
-                              240, nullptr, nullptr, hInstance, nullptr);
+                              240, nullptr, nullptr, hInstance, &probe);
     if (hWnd == nullptr)
         return 1;
     SetForegroundWindow(hWnd);
