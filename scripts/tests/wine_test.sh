@@ -11,6 +11,8 @@ base=$3
 copy=$base/wine
 fail() { echo "wine_test: $*" >&2; exit 1; }
 trap '"$scripts/wine-prefix" stop "$copy" >/dev/null 2>&1 || true; rm -rf "$base"' EXIT
+# What an earlier run killed by its time-out left running goes first.
+[ -d "$copy" ] && { "$scripts/wine-prefix" stop "$copy" >/dev/null 2>&1 || true; }
 rm -rf "$base"
 mkdir -p "$copy"
 "$scripts/wine-prefix" clone "$source" null "$copy/null"

@@ -20,6 +20,12 @@ alive() { # pid
 }
 trap '"$ctl" stop "$server" 2>/dev/null || true; "$prefix_tool" stop "$prefixes" >/dev/null 2>&1 || true; rm -rf "$base"' EXIT
 
+# What an earlier run killed by its time-out left running goes first: its
+# shared server is a persistent one.
+if [ -d "$prefixes" ]; then
+    "$ctl" stop "$server" 2>/dev/null || true
+    "$prefix_tool" stop "$prefixes" >/dev/null 2>&1 || true
+fi
 rm -rf "$base"
 mkdir -p "$prefixes"
 "$prefix_tool" clone "$source" null "$prefixes/null"
