@@ -431,15 +431,13 @@ bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& don
         if (Poll(worked, kDesktopDeadlineMs / 6))
             return true;
         // A click is made again only when it was lost, not when it is late:
-        // once the designer has taken all that came before (it answers what
-        // is sent to it before its own posted work and input, so it must be
-        // idle too), one that did its work shows it. A second click would
-        // undo it: a combo box's list that the first one opened closes again.
+        // a second click would undo a late one (a combo box's list that the
+        // first one opened closes again). A program busy with its own posted
+        // work still answers what is sent to it, and Wine's idle signal stays
+        // set once a program has been idle, so neither tells whether the
+        // click is still queued: a late click gets the whole deadline.
         Settle();
-        if (m_designer != nullptr)
-            ::WaitForInputIdle(m_designer, kDesktopDeadlineMs);
-        Settle();
-        if (worked())
+        if (Poll(worked, kDesktopDeadlineMs))
             return true;
     }
     return Fail("button " + std::to_string(id) + " of \"" + caption + "\" did not do its work");

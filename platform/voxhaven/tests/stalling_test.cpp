@@ -15,18 +15,18 @@
 namespace vxtest {
 namespace {
 
-constexpr DWORD kLimitSeconds = 2;
+constexpr DWORD kStallLimitSeconds = 2;
 // What a call may take besides its limit, on a loaded machine.
-constexpr DWORD kSlackMs = 8000;
+constexpr DWORD kStallSlackMs = 8000;
 // A call still waiting then would wait for good: the peer gives up.
-constexpr DWORD kGiveUpMs = 30000;
+constexpr DWORD kStallGiveUpMs = 30000;
 
 bool ShortenWaits(const std::string& server) {
     HKEY key;
     const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return false;
-    const DWORD seconds = kLimitSeconds;
+    const DWORD seconds = kStallLimitSeconds;
     bool ok = true;
     for (const char* name : {"DirectoryWait", "DaemonWait"})
         ok = ok && RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
@@ -153,7 +153,7 @@ TEST_F(StallingPeers, EachCallEndsWithinItsLimitHoweverTheAnswerStalls) {
         HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         bool gaveUp = false;
         std::thread watchdog([&] {
-            if (WaitForSingleObject(ended, kGiveUpMs) == WAIT_TIMEOUT) {
+            if (WaitForSingleObject(ended, kStallGiveUpMs) == WAIT_TIMEOUT) {
                 gaveUp = true;
                 peer.Close();
             }
@@ -167,7 +167,7 @@ TEST_F(StallingPeers, EachCallEndsWithinItsLimitHoweverTheAnswerStalls) {
         CloseHandle(ended);
         EXPECT_LT(hr, 0);
         EXPECT_FALSE(gaveUp) << "the call waited for the stalling peer until it gave up";
-        EXPECT_LT(took, kLimitSeconds * 1000 + kSlackMs);
+        EXPECT_LT(took, kStallLimitSeconds * 1000 + kStallSlackMs);
         EXPECT_EQ(text, Replaced(row.expected, port));
     }
 }
