@@ -33,7 +33,10 @@ grep -q "no program ran in the slot" "$base/setup.out" ||
 rm -rf "$slot/drive_c/qvfail" "$copy/setups"
 
 # The program keeping a slot's desktop has ended: no desktop will come, and
-# the wait says so at once.
+# the wait says so at once. The set-up above may have left the slot's
+# desktop running with its server: it goes first, or the wait finds it.
+"$scripts/wine-prefix" end-server "$copy" "$slot" ||
+    fail "the slot's wineserver did not end after the set-up"
 sh -c 'exit 0' &
 gone=$!
 wait "$gone" || true
