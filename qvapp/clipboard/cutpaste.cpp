@@ -1034,6 +1034,13 @@ int TZelClipboard::PasteStructureDefinitions(TProgram* pProgram)
     return 0;
 }
 
+bool TZelClipboard::IsPlaced(const TClipInfo* p) const
+{
+    if (p->PageLocal && !IsPageSelected(p->Name))
+        return false;
+    return p->Dependent || !p->DontCopy;
+}
+
 std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
 {
     std::map<const Symbol*, int> newExits;
@@ -1044,9 +1051,7 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
         TClipInfo* p = i.Current();
         if (p->Kind == CLIP_KIND_PAGE || p->Kind == CLIP_KIND_STRUCTURE)
             continue;
-        const bool pasted = p->Dependent ? !p->PageLocal || IsPageSelected(p->Name)
-                                         : !p->DontCopy && (!p->PageLocal || IsPageSelected(p->Name));
-        if (!pasted)
+        if (!IsPlaced(p))
             continue;
         GetNewName(p->Name, name, sizeof name, pProgram);
         if (std::strlen(name) < SYMBOL_NAME_SIZE || FindAny(name, pProgram) != nullptr)
@@ -1059,10 +1064,7 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
         TClipInfo* p = i.Current();
         if (p->Kind == CLIP_KIND_PAGE || p->Kind == CLIP_KIND_STRUCTURE)
             continue;
-        // As the passes below choose what they paste.
-        const bool pasted = p->Dependent ? !p->PageLocal || IsPageSelected(p->Name)
-                                         : !p->DontCopy && (!p->PageLocal || IsPageSelected(p->Name));
-        Symbol* pClip = pasted ? FindAny(p->Name, m_pClipProgram) : nullptr;
+        Symbol* pClip = IsPlaced(p) ? FindAny(p->Name, m_pClipProgram) : nullptr;
         const PowerBlockData* pBlock = pClip != nullptr ? BlockOfSymbol(pClip) : nullptr;
         if (pBlock == nullptr)
             continue;

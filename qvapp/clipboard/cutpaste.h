@@ -114,6 +114,9 @@ public:
     // 0 when the page of the name (the part before "$", or the name) is an
     // item marked "Don't Copy", else 1.
     int IsPageSelected(const char* name) const;
+    // Whether the paste's passes place the item: a dependent one unless its
+    // page is left out, another unless it or its page is.
+    bool IsPlaced(const TClipInfo* p) const;
 
     // A reference into the hidden program, and out of it into the program.
     // The destination slot counts one reference on what it names. 0 or 1.
