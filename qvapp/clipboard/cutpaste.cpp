@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -556,7 +557,8 @@ int TZelClipboard::IsPageSelected(const char* name) const
 {
     const std::string page = std::strchr(name, '$') != nullptr ? PagePart(name) : std::string(name);
     TClipInfo* p = FindItem(page.c_str());
-    return p != nullptr && p->DontCopy ? 0 : 1;
+    // A page the target has is used as it is: nothing is pasted onto it.
+    return p != nullptr && (p->DontCopy || (p->Kind == CLIP_KIND_PAGE && p->UseExisting)) ? 0 : 1;
 }
 
 // ---- Copying ----
@@ -627,6 +629,8 @@ int TZelClipboard::CopySymbolChecked(Symbol* pSymbol, const char* name, TProgram
     Symbol* pNew = AddSymbolNode(&record, type, 1, pDest, nullptr);
     if (pNew == nullptr)
         return 1;
+    if (!intoClip && m_pMade != nullptr)
+        m_pMade->push_back(pNew);
 
     if (intoClip) {
         AddItem(newName, KindOfType(pSymbol->Type), dependent);
@@ -1054,7 +1058,14 @@ std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
         if (!IsPlaced(p))
             continue;
         GetNewName(p->Name, name, sizeof name, pProgram);
-        if (std::strlen(name) < SYMBOL_NAME_SIZE || FindAny(name, pProgram) != nullptr)
+        if (FindAny(name, pProgram) != nullptr)
+            continue;
+        // A page's own name lands on that page: without it, the next read
+        // would leave the symbol out, a block with its fields and gotos.
+        const std::string page = PagePart(name);
+        if (!page.empty() && std::strlen(name) < SYMBOL_NAME_SIZE && FindPageSymbol(page.c_str(), pProgram) == nullptr)
+            return "Nothing was pasted: the application has no page " + page + " for " + name + ".";
+        if (std::strlen(name) < SYMBOL_NAME_SIZE)
             continue;
         if (p->PageLocal)
             return PageLocalNameTooLongText(PagePart(name).c_str(), name);
@@ -1116,6 +1127,80 @@ int TZelClipboard::Paste(TProgram* pProgram, long applicationId)
         ShowModelText(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
+    // Whole or nothing: what a pass made before a failure goes again.
+    std::vector<Symbol*> made;
+    std::vector<StructType*> before;
+    const int nextStructNum = pProgram->m_pStructs != nullptr ? pProgram->m_pStructs->NextStructNum : 0;
+    for (StructType* s = pProgram->m_pStructs != nullptr ? pProgram->m_pStructs->First : nullptr; s != nullptr;
+         s = s->NextDef)
+        before.push_back(s);
+    m_pMade = &made;
+    int result = 1;
+    try {
+        result = PastePasses(pProgram, applicationId);
+    } catch (...) {
+        m_pMade = nullptr;
+        TakeBack(pProgram, made, before, nextStructNum);
+        throw;
+    }
+    m_pMade = nullptr;
+    if (result != 0)
+        TakeBack(pProgram, made, before, nextStructNum);
+    return result;
+}
+
+void TZelClipboard::TakeBack(TProgram* pProgram, const std::vector<Symbol*>& made,
+                             const std::vector<StructType*>& before, int nextStructNum)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        Symbol* p = *it;
+        if (p->Deleted)
+            continue;
+        if (PowerBlockData* pBlock = p->Type == TYPE_POWERBLOCK ? BlockOfSymbol(p) : nullptr) {
+            if (pBlock->FuncType == TYPE_IMPORTED_APPLICATION) {
+                const char* second = GetBlockComment(pBlock);
+                Symbol* pPage = second != nullptr ? FindPageSymbol(second, pProgram) : nullptr;
+                if (pPage != nullptr && pPage->RefCnt > 0)
+                    --pPage->RefCnt;
+            }
+            // As a deleted block goes: what its fields name is given back.
+            ReleasePowerBlock(pBlock, pProgram);
+        }
+        FreeSymbolValue(p, pProgram);
+        p->Deleted = 1;
+        p->RefCnt = 0;
+        if (p->Type >= TYPE_FIRST_USER_STRUCT) {
+            StructType* pStruct = FindStructTypeById(p->Type, pProgram);
+            if (pStruct != nullptr && pStruct->RefCnt > 0)
+                --pStruct->RefCnt;
+        }
+    }
+    if (pProgram->m_pStructs != nullptr) {
+        std::vector<std::string> added;
+        for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef) {
+            if (std::find(before.begin(), before.end(), s) == before.end())
+                added.push_back(s->Name);
+        }
+        for (const std::string& name : added)
+            DeleteStructureType(name.c_str(), pProgram);
+        pProgram->m_pStructs->NextStructNum = static_cast<decltype(pProgram->m_pStructs->NextStructNum)>(nextStructNum);
+    }
+    // The exits and parameters waiting for this paste wait for nothing now.
+    std::vector<TSymbolPFixup*> kept;
+    for (TIListIteratorImp<TSymbolPFixup> i(m_Fixups); i; ++i)
+        kept.push_back(i.Current());
+    m_Fixups.Flush(0);
+    for (TSymbolPFixup* p : kept) {
+        if (p->Program == pProgram->GetHandle())
+            delete p;
+        else
+            m_Fixups.Add(p);
+    }
+    m_Parms.Flush(1);
+}
+
+int TZelClipboard::PastePasses(TProgram* pProgram, long applicationId)
+{
     char name[CLIP_NAME_SIZE];
 
     // Pass 1: the structure definitions that the copies use.
@@ -1269,9 +1354,12 @@ int TZelClipboard::CollectNameConflicts(TIListImp<TClipInfo>* pList, TProgram* p
         bool conflict = false;
         if (pThere != nullptr || pDefinition != nullptr) {
             if (p->Dependent && p->Kind == CLIP_KIND_PAGE && std::strcmp(p->Name, m_szPageName) != 0) {
+                // The target's page serves as it is only when the paste
+                // would add nothing to it: a page is never changed without
+                // the user's answer.
                 Symbol* pClip = FindAny(p->Name, m_pClipProgram);
                 if (pClip != nullptr && pThere != nullptr &&
-                    !SymbolDiffers(pClip, m_pClipProgram, pThere, pProgram, true))
+                    !SymbolDiffers(pClip, m_pClipProgram, pThere, pProgram, true) && HasAllOwnNames(p->Name, pProgram))
                     p->UseExisting = 1;
                 else
                     conflict = true;
@@ -1295,6 +1383,16 @@ int TZelClipboard::CollectNameConflicts(TIListImp<TClipInfo>* pList, TProgram* p
         }
     }
     return count;
+}
+
+bool TZelClipboard::HasAllOwnNames(const char* page, TProgram* pProgram) const
+{
+    for (TIListIteratorImp<TClipInfo> i(m_Items); i; ++i) {
+        const TClipInfo* p = i.Current();
+        if (p->PageLocal && PagePart(p->Name) == page && FindAny(p->Name, pProgram) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 int TZelClipboard::AddConflictIfExists(TIListImp<TClipInfo>* pList, TProgram* pProgram, const char* name)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/symbol.h"
 #include "zelapi.h"
@@ -98,7 +99,8 @@ public:
     // Pastes everything into the program in three passes: definitions,
     // what the copies depend on, then what the user copied. A block of an
     // imported application is never pasted into that application. 0 done;
-    // 1 failed (what was pasted before stays; FailedItem names the item).
+    // 1 refused (said) or failed: the program is left as it was, and
+    // FailedItem names the item that failed.
     int Paste(TProgram* pProgram, long applicationId);
     const char* FailedItem() const { return m_szFailedItem; }
     // Re-creates the recorded page parameters and exits in the program (the
@@ -112,7 +114,8 @@ public:
     // of that name, or null.
     TClipInfo* GetNewName(const char* name, char* out, int size, TProgram* pProgram);
     // 0 when the page of the name (the part before "$", or the name) is an
-    // item marked "Don't Copy", else 1.
+    // item marked "Don't Copy", or a page the target's own page of its name
+    // stands for ("Use Existing Symbol"), else 1.
     int IsPageSelected(const char* name) const;
     // Whether the paste's passes place the item: a dependent one unless its
     // page is left out, another unless it or its page is.
@@ -136,6 +139,9 @@ public:
     // a symbol or a structure definition of that name, else 0.
     int AddConflictIfExists(TIListImp<TClipInfo>* pList, TProgram* pProgram, const char* name);
     int NameUsedInClipboard(const char* name) const;
+    // Whether the program has every one of the page's own names the
+    // clipboard holds: a paste would add nothing to its page of that name.
+    bool HasAllOwnNames(const char* page, TProgram* pProgram) const;
     // Carries a choice made on a page item to its page entry and its
     // page-local items.
     void ApplyPageRename(TClipInfo* pItem);
@@ -165,12 +171,19 @@ private:
     // What the create of a block refuses where a block would land, the
     // paste refuses before it pastes anything: the refusal's text, or "".
     std::string PlaceRefusal(TProgram* pProgram);
+    int PastePasses(TProgram* pProgram, long applicationId);
+    // Takes back what a failed paste made in the program: the symbols in
+    // the list (their blocks released as deleting them does), the structure
+    // types not in the other, and the exits and parameters waiting for it.
+    void TakeBack(TProgram* pProgram, const std::vector<Symbol*>& made, const std::vector<StructType*>& before,
+                  int nextStructNum);
 
     TIListImp<TClipInfo> m_Items;        // one per copied symbol or definition, in copy order
     TIListImp<TSymbolPFixup> m_Fixups;   // exits waiting for a block
     TIListImp<TPageInfo> m_Pages;        // pages copied or pasted, with their new names
     TIListImp<TParmInfo> m_Parms;        // page parameters to re-create
     char m_szFailedItem[CLIP_NAME_SIZE] = "";
+    std::vector<Symbol*>* m_pMade = nullptr;  // during a paste: the symbols it made, in order
 };
 
 // Runs each live block's change tables and its completeness check, children

@@ -8,6 +8,7 @@ int main()
     _appErrorExists = _clbFailure = _IgnoreVoiceSentenceError = _UnconditionalBuild = 0;
     ZelSetNotificationMessage(2025);
     ZelActivateProgram(ZelGetActiveProgram());
+    ZelCheckProgramInvariants(nullptr, 0);
     IconInfoTable* groups[ZEL_PALETTE_GROUP_SLOTS];
     PowerBlockInfo info{};
     ZelGetPowerBlockList(groups, 0);

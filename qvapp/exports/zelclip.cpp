@@ -292,16 +292,15 @@ try {
     TProgram::DisableSymbolPageCheck off(pProgram);
     pClip->GetClipProgram()->m_bPageCheck = 0;
     const int result = pClip->Paste(pProgram, applicationId);
-    // What was pasted stays, also after a failure: it is finished as far
-    // as it goes.
+    // A paste that failed has taken back what it made: nothing is finished.
+    if (result != 0) {
+        if (pClip->FailedItem()[0] != '\0')
+            ReportClipFailure("The clipboard item \"%s\" could not be pasted. Nothing was pasted.", pClip->FailedItem());
+        return static_cast<short>(result);
+    }
     pClip->PasteParameters(pProgram, parameterMode);
     pClip->FixupSymbolPointers(pProgram);
     RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
-    if (result != 0 && pClip->FailedItem()[0] != '\0') {
-        ReportClipFailure("The clipboard item \"%s\" could not be pasted. What was pasted before it stays in the "
-                          "program.",
-                          pClip->FailedItem());
-    }
     return static_cast<short>(result);
 } catch (...) {
     return ExportFailed<short>(1);

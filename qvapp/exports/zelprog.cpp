@@ -14,6 +14,7 @@
 
 #include "clipboard/cutpaste.h"
 #include "file/disk.h"
+#include "file/invariants.h"
 #include "model/app.h"
 #include "model/define.h"
 #include "model/errors.h"
@@ -25,6 +26,7 @@
 #include "model/prompts.h"
 #include "model/state.h"
 #include "model/sysvar.h"
+#include "model/symtree.h"
 #include "exports/exporttarget.h"
 #include "zelapi.h"
 
@@ -181,6 +183,16 @@ try {
     return ExportFailed(RESULT_NOT_DONE, pLog);
 }
 
+int __cdecl ZelCheckProgramInvariants(char* buffer, int size)
+try {
+    const std::string fault = ProgramInvariantFault(GetCurrentProgram());
+    if (buffer != nullptr && size > 0)
+        lstrcpynA(buffer, fault.c_str(), size);
+    return fault.empty() ? 0 : 1;
+} catch (...) {
+    return ExportFailed(1);
+}
+
 ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard)
 try {
     if (clipboard && g_Model.pClipboard != nullptr)
@@ -189,6 +201,15 @@ try {
     if (pProgram == nullptr || name == nullptr || (kind != 1 && kind != 2))
         return 0;
     const int type = kind == 1 ? TYPE_PAGE : TYPE_VERIFY_PAGE;
+    // A new page of the user's takes what a renamed page may be named (a
+    // page named after an imported application also its "."): a copy of a
+    // page that is there already keeps its name.
+    if (!clipboard) {
+        if (const int code = CheckNewPageName(name, kind == 1 ? '.' : '_', false, pProgram)) {
+            ShowModelMessage(code);
+            return 0;
+        }
+    }
     const int invisible = type == TYPE_PAGE && std::strcmp(name, "Main") == 0 ? 1 : 0;
     Symbol* pPage = nullptr;
     // Adding a visible page announces it.
@@ -214,47 +235,95 @@ try {
     const std::string oldName = pPage->Name;
     std::vector<Symbol*> locals;
     CollectSymbolsWithPrefix(locals, (oldName + "$").c_str(), pProgram);
-    // A page's own names carry its name: one that would no longer fit its
-    // symbol or block record would be cut, and lost at the next read.
+    // The page's own names, each with the name it takes. They are renamed
+    // as they are: a name an older file gave them, which the makers would
+    // refuse now, stays with its page.
+    std::vector<std::pair<Symbol*, std::string>> renames;
     std::string longest;
-    for (const Symbol* p : locals) {
+    for (Symbol* p : locals) {
         std::string renamed;
-        if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed) && renamed.size() > longest.size())
+        if (p->Deleted || !Requalified(p->Name, oldName.c_str(), newName, &renamed))
+            continue;
+        renames.emplace_back(p, renamed);
+        if (renamed.size() > longest.size())
             longest = renamed;
     }
+    // One that would no longer fit its symbol or block record would be cut,
+    // and lost at the next read.
     if (longest.size() >= SYMBOL_NAME_SIZE) {
         ShowModelText(PageLocalNameTooLongText(newName, longest.c_str()).c_str(),
                       MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
         return;
     }
     // A refused name leaves the page, its blocks and its symbols as they
-    // were, and says why.
+    // were, and says why; so does a name one of its own names would meet.
     int code = CheckSystemVariableName(newName, pPage->Type, pProgram);
     if (code == 0)
-        code = RenameSymbol(pPage, newName, pProgram);
+        code = CheckNewPageName(newName, '_', true, pProgram);
+    for (size_t i = 0; code == 0 && i < renames.size(); ++i) {
+        Symbol** ppRoot = LocateSymbolTree(renames[i].first->Type, pProgram);
+        const Symbol* pTaken = ppRoot != nullptr ? FindSymbolNode(*ppRoot, renames[i].second.c_str(), lstrcmpA) : nullptr;
+        if (pTaken != nullptr && !pTaken->Deleted)
+            code = ZEL_E_NAME_IN_USE;
+    }
     if (code != 0) {
         ShowModelMessage(code);
         return;
     }
-    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK),
-                      [&](Symbol* p) { RenamePageInBlock(p, oldName.c_str(), newName, pProgram); });
-
-    Symbol* pWasCurrent = pProgram->m_pCurrentPage;
-    pProgram->SetCurrentPage(pPage);
-    for (Symbol* p : locals) {
-        std::string renamed;
-        if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed))
-            RenameSymbol(p, renamed.c_str(), pProgram);
+    // Renamed whole or not at all: a step that fails (memory) takes back
+    // the steps before it.
+    std::vector<std::pair<Symbol*, std::string>> done;
+    std::vector<PowerBlockData*> callers;
+    const auto takeBack = [&](int failed) {
+        for (PowerBlockData* pCaller : callers)
+            SetBlockComment(pCaller, oldName.c_str(), BLOCK_COMMENT_SIZE, pProgram);
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            RenameSymbolNode(it->first, it->second.c_str(), pProgram);
+            if (PowerBlockData* pBlock = BlockOfSymbol(it->first))
+                lstrcpynA(pBlock->Name, it->first->Name, sizeof pBlock->Name);
+        }
+        ShowModelMessage(failed);
+    };
+    code = RenameSymbolNode(pPage, newName, pProgram);
+    if (code != 0) {
+        ShowModelMessage(code);
+        return;
     }
+    done.emplace_back(pPage, oldName);
+    for (const auto& rename : renames) {
+        const std::string was = rename.first->Name;
+        code = RenameSymbolNode(rename.first, rename.second.c_str(), pProgram);
+        if (code != 0) {
+            takeBack(code);
+            return;
+        }
+        done.emplace_back(rename.first, was);
+        // A block's record carries its symbol's name.
+        if (PowerBlockData* pBlock = rename.first->Type == TYPE_POWERBLOCK ? BlockOfSymbol(rename.first) : nullptr)
+            lstrcpynA(pBlock->Name, rename.first->Name, sizeof pBlock->Name);
+    }
+    // Every call of the page names it by its new name.
+    bool failed = false;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted || failed ? nullptr : BlockOfSymbol(p);
+        const char* second = pBlock != nullptr ? GetBlockComment(pBlock) : nullptr;
+        if (second == nullptr || oldName != second)
+            return;
+        if (!SetBlockComment(pBlock, newName, BLOCK_COMMENT_SIZE, pProgram)) {
+            failed = true;
+            return;
+        }
+        callers.push_back(pBlock);
+    });
+    if (failed) {
+        takeBack(ZEL_E_NO_MEMORY);
+        return;
+    }
+    // The current page's name is the page's own: a renamed current page
+    // stays current under its new name.
+    if (pProgram->m_pCurrentPage == pPage)
+        pProgram->SetCurrentPage(pPage);
     NotifyPagesChanged(pProgram, kind);
-    if (pWasCurrent != nullptr) {
-        pProgram->SetCurrentPage(pWasCurrent);
-    } else {
-        // No page was current: as before, the program counts as on Main.
-        pProgram->m_pCurrentPage = nullptr;
-        pProgram->m_pszCurrentPage = nullptr;
-        pProgram->m_bOnMain = 1;
-    }
 } catch (...) {
     ExportFailed();
 }

@@ -144,6 +144,12 @@ ZEL_IMPORT int __cdecl ZelBuildProgram(const char* path, long customerId, long a
                                        std::ofstream* pLog, int trace, int reserved, int stub);
 ZEL_IMPORT int __cdecl ZelBuildLibrary(const char* path, int mode, std::ofstream* pLog, int trace, int reserved,
                                        int stub);
+// Checks what every edit keeps true of the current program (each block on a
+// live page with its own record, every goto and field naming a live symbol,
+// each voice item's use count that of the fields playing it, a save that
+// reads back and saves the same): 0 when it holds; 1 with the first broken
+// one in the buffer (cut to its size), also without a program. Shows nothing.
+ZEL_IMPORT int __cdecl ZelCheckProgramInvariants(char* buffer, int size);
 // Kind 1 a page ("Main" is hidden), 2 a Verification Block page; the new
 // page becomes current unless it goes to the clipboard. 0 when refused.
 ZEL_IMPORT ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard);

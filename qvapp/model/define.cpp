@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -503,6 +504,16 @@ int CheckPageNameFree(const char* name, TProgram* pProgram)
     if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
+}
+
+int CheckNewPageName(const char* name, char extra, bool free, TProgram* pProgram)
+{
+    if (name == nullptr || std::strchr(name, '$') != nullptr)
+        return ZEL_E_INVALID_NAME;
+    // The length is left to the page's own rule and its own message.
+    if (const int code = CheckSymbolName(name, INT_MAX, extra, pProgram, nullptr))
+        return code;
+    return free ? CheckPageNameFree(name, pProgram) : 0;
 }
 
 int CheckSystemVariableName(const char* name, int type, TProgram* pProgram)

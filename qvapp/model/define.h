@@ -95,6 +95,11 @@ int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pP
 // 0, or -167 for a structure's name, -171 for a custom PowerBlock's, -168
 // when any symbol has it.
 int CheckPageNameFree(const char* name, TProgram* pProgram);
+// The rules a new or renamed page's name keeps whatever page is current,
+// those of a global name (no "$"; its length is the page's own rule,
+// PageNameFits), with `extra` allowed besides: 0 or the name check's code;
+// with `free`, then CheckPageNameFree's.
+int CheckNewPageName(const char* name, char extra, bool free, TProgram* pProgram);
 // ZEL_E_RESERVED_NAME when a new global name (without "$", of any type but
 // a library's or a header's) is that of a system variable a forced delete
 // took: the next read would make the variable again beside it, or leave a

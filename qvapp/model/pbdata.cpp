@@ -306,6 +306,16 @@ bool AnyBlockSlotNames(Symbol* root, const Symbol* pTarget, TProgram* pProgram)
     return named;
 }
 
+void ForEachDistinctSlot(PowerBlockData* pBlock, TProgram* pProgram, const std::function<void(SymbolRef*)>& visit)
+{
+    // A call's table and its run may give the same slot twice.
+    std::set<SymbolRef*> seen;
+    ForEachNamingSlot(pBlock, pProgram, [&](SymbolRef* pSlot) {
+        if (pSlot != nullptr && seen.insert(pSlot).second)
+            visit(pSlot);
+    });
+}
+
 void FreeBlockValues(Symbol* root, TProgram* pProgram)
 {
     ForEachSymbolNode(root, [&](Symbol* p) {

@@ -4,6 +4,7 @@
 // descriptor was changed for this block alone.
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include <qvedit/verifyfield.h>
@@ -151,5 +152,8 @@ void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targe
 void UnlinkReferencesTo(Symbol* root, const Symbol* pTarget, TProgram* pProgram);
 // Whether a slot of a live block of the tree names the symbol.
 bool AnyBlockSlotNames(Symbol* root, const Symbol* pTarget, TProgram* pProgram);
+// Each slot of the block that may name a symbol (its table's and a call's
+// whole run), once.
+void ForEachDistinctSlot(PowerBlockData* pBlock, TProgram* pProgram, const std::function<void(SymbolRef*)>& visit);
 // Releases the fields of every live block of the tree (children first).
 void FreeBlockValues(Symbol* root, TProgram* pProgram);

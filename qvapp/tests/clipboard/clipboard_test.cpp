@@ -20,6 +20,7 @@
 #include "dialogs/conflicts.h"
 #include "dialogs/dlgsvc.h"
 #include "file/disk.h"
+#include "file/invariants.h"
 #include "model/alloc.h"
 #include "model/custom.h"
 #include "model/cvtype.h"
@@ -122,6 +123,15 @@ protected:
         EXPECT_EQ(n, static_cast<int>(names.size()));
         EXPECT_FALSE(list.OwnsElements()) << "the items are the clipboard's";
         return names;
+    }
+
+    // The program's save.
+    static std::string SaveText(TProgram* p)
+    {
+        std::stringstream stream;
+        EXPECT_EQ(WriteProgramModel(p, qvtest::DesignFile(), &stream, REPORT_STOP), 0);
+        SetRecordStream(nullptr);
+        return stream.str();
     }
 
     TProgram* m_a = nullptr;  // copied from
@@ -502,30 +512,36 @@ TEST_F(ClipboardTest, PageChoiceCarriesToItsLocals)
 }
 
 // A page that comes along with what was copied and exists alike in the
-// target is used as it is; the page being copied is always a conflict.
+// target, with every name of its own, is used as it is; one the paste would
+// add to asks, as does the page being copied.
 TEST_F(ClipboardTest, IdenticalPageIsUsedAsItIs)
 {
     OnPage("S");
     AddParameter(m_a, "S", "x");
     const struct {
         const char* pageBeingCopied;
+        bool targetHasX;
         std::vector<std::string> conflicts;
         int useExisting;
     } rows[] = {
-        {"Other", {}, 1},
-        {"S", {"S"}, 0},
+        {"Other", true, {}, 1},
+        {"Other", false, {"S"}, 0},
+        {"S", true, {"S"}, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.pageBeingCopied);
+        SCOPED_TRACE(std::string(row.pageBeingCopied) + (row.targetHasX ? ", the target's page alike" : ""));
         Use(m_a);
         CopyPage("S", {});
         ZelPageToCopy(row.pageBeingCopied, 0);
         delete m_b;
         m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
         OnPage("S");
+        if (row.targetHasX)
+            AddParameter(m_b, "S", "x");
         EXPECT_EQ(Conflicts(), row.conflicts);
         EXPECT_EQ(Clip()->FindItem("S")->UseExisting, row.useExisting);
         EXPECT_EQ(Clip()->FindItem("S$x")->UseExisting, 0);
+        EXPECT_EQ(ZelIsSuperBeingPasted("S"), row.useExisting ? 0 : 1);
     }
 }
 
@@ -613,23 +629,27 @@ TEST_F(ClipboardTest, OneVariableWithItsValue)
     EXPECT_EQ(count->RefCnt, 0);
 }
 
-// A paste that fails part-way keeps what it pasted and says which item it
-// could not paste.
-TEST_F(ClipboardTest, FailedPasteNamesTheItem)
+// A paste that fails part-way takes back what it pasted, and says which
+// item it could not paste.
+TEST_F(ClipboardTest, FailedPasteNamesTheItemAndPastesNothing)
 {
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(Create(393, "Hello"), "Number of repetitions", "Count"), 0);
     Create(408, "Menu1");
-    Create(408, "Menu2");
-    CopyBlocks({"Menu1", "Menu2"});
+    CopyBlocks({"Hello", "Menu1"});
     // The clipboard's block is gone from under its item.
-    Find(ClipProgram(), "Menu2")->Deleted = 1;
+    Find(ClipProgram(), "Menu1")->Deleted = 1;
     Use(m_b);
+    const std::string before = SaveText(m_b);
     DialogDriver driver;
     driver.Answer(IDOK);
     EXPECT_EQ(ZelPastePowerblocks(0, 0), 1);
-    EXPECT_NE(Find(m_b, "Menu1"), nullptr);
+    EXPECT_EQ(Find(m_b, "Hello"), nullptr);
+    EXPECT_EQ(Find(m_b, "Count"), nullptr);
+    EXPECT_EQ(SaveText(m_b), before);
+    EXPECT_EQ(ProgramInvariantFault(m_b), "");
     ASSERT_EQ(driver.Records().size(), 1u);
-    EXPECT_EQ(driver.Records()[0].text,
-              "The clipboard item \"Menu2\" could not be pasted. What was pasted before it stays in the program.");
+    EXPECT_EQ(driver.Records()[0].text, "The clipboard item \"Menu1\" could not be pasted. Nothing was pasted.");
 }
 
 // Memory that runs out at any step of a copy or a paste: the exports end
@@ -689,6 +709,25 @@ TEST_F(ClipboardTest, CopyAndPasteAtEveryAllocation)
     }
     EXPECT_GT(steps, 50u) << "a copy and a paste of three blocks allocate";
     EXPECT_FALSE(driver.Records().empty()) << "failures are said";
+}
+
+// A page's own names land on their page: where the target has no page of
+// that name, the paste is refused before it pastes anything.
+TEST_F(ClipboardTest, APagesNamesWithoutThePageAreNotPasted)
+{
+    OnPage("P");
+    AddParameter(m_a, "P", "a");
+    ASSERT_EQ(ZelSetPowerBlockEntry(Create(393, "b"), "Number of repetitions", "P$a"), 0);
+    CopyPage("P", {"b"});
+    Use(m_b);
+    const std::string before = SaveText(m_b);
+    DialogDriver driver;
+    EXPECT_NE(ZelPastePowerblocks(0, 0), 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Nothing was pasted: the application has no page P for P$b.");
+    EXPECT_EQ(Find(m_b, "P$b"), nullptr);
+    EXPECT_EQ(SaveText(m_b), before);
+    EXPECT_EQ(ProgramInvariantFault(m_b), "");
 }
 
 // What a paste made saves and reads back as it is.

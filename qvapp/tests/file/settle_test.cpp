@@ -16,6 +16,7 @@
 #include "clipboard/cutpaste.h"
 #include "dialogs/lsmsgids.h"
 #include "file/disk.h"
+#include "file/invariants.h"
 #include "model/app.h"
 #include "model/custom.h"
 #include "model/dttype.h"
@@ -49,6 +50,14 @@ std::string Replaced(const std::string& text, const std::string& was, const std:
     if (at == std::string::npos)
         return "";
     return text.substr(0, at) + is + text.substr(at + was.size());
+}
+
+// The text with every `was` replaced.
+std::string ReplacedAll(std::string text, const std::string& was, const std::string& is)
+{
+    for (size_t at = text.find(was); at != std::string::npos; at = text.find(was, at + is.size()))
+        text.replace(at, was.size(), is);
+    return text;
 }
 
 // The text without the line that begins with `from` and the lines up to the
@@ -300,6 +309,7 @@ TEST_F(SettleTest, EveryEditSettles)
             ASSERT_EQ(Load(golden), 0);
             OnPage(page);
             edit.apply();
+            EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
             ExpectSettled();
             for (const auto& box : driver.Records())
                 ADD_FAILURE() << "a box: " << box.text;
@@ -939,6 +949,7 @@ TEST_F(SettleTest, ANameEditIsRefusedOrMadeWhole)
         }
         row.check();
         if (row.settles) {
+            EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
             ExpectSettled();
         } else {
             // The system variable a forced delete took comes back; what the
@@ -946,6 +957,84 @@ TEST_F(SettleTest, ANameEditIsRefusedOrMadeWhole)
             ASSERT_EQ(Load(Save()), 0);
         }
         row.check();
+    }
+}
+
+// A page rename renames every name the page owns, as the file spelled it
+// (an older file's block names hold characters the makers refuse now), or,
+// refused, changes nothing; whichever page is current.
+TEST_F(SettleTest, APageRenameIsWholeOrChangesNothing)
+{
+    const std::string golden = GoldenText();
+    const std::string invalid = GetModelMessage(ZEL_E_INVALID_NAME);
+    const struct Row {
+        const char* what;
+        const char* block;    // the page's block Menu1 as the file names it
+        const char* newName;  // of the page
+        std::string said;     // the refusal, or "" for a rename made whole
+    } rows[] = {
+        {"a block name above 127", "Sub$M\xe9nu1", "Subb", ""},
+        {"a block name with a soft hyphen", "Sub$Me\xadnu1", "Subb", ""},
+        {"a block name with a hyphen", "Sub$Me-nu1", "Subb", ""},
+        {"a block name with a space", "Sub$Me nu1", "Subb", ""},
+        {"a page name at its limit", "Sub$M\xe9nu1", "Abcdefghijklmno", ""},
+        {"a page name past its limit", "Sub$Menu1", "Abcdefghijklmnop", PAGE_NAME_TOO_LONG_TEXT},
+        {"a page name with the page's own $", "Sub$Menu1", "Sub$MeNu1", invalid},
+        {"a page name with $", "Sub$Menu1", "Other$x", invalid},
+        {"a page name above 127", "Sub$Menu1", "S\xfc" "bb", invalid},
+        {"a page name with a soft hyphen", "Sub$Menu1", "Su\xad" "bb", invalid},
+        {"a page name with a hyphen", "Sub$Menu1", "Su-bb", invalid},
+        {"a page name with a space", "Sub$Menu1", "Su bb", invalid},
+    };
+    for (const Row& row : rows) {
+        for (const char* current : {"Main", "Sub"}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + current + " current");
+            ASSERT_EQ(Load(ReplacedAll(golden, "Sub$Menu1", row.block)), 0);
+            ASSERT_NE(Block(row.block), 0u) << "the read keeps the name";
+            OnPage(current);
+            int exit = 0;
+            while (exit < 40 && ZelGetGotoConnection(Block(row.block), exit) != Block("Sub$Done"))
+                ++exit;
+            ASSERT_LT(exit, 40) << "the block's goto to the page's exit";
+            const std::string before = Save();
+            DialogDriver driver;
+            ZelRenamePage(ZelFindPage("Sub"), row.newName, 1, 0);
+            std::vector<std::string> boxes;
+            for (const auto& box : driver.Records())
+                boxes.push_back(box.text);
+            EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
+            EXPECT_EQ(CurrentPage(), current == std::string("Sub") && row.said.empty() ? row.newName : current);
+            if (!row.said.empty()) {
+                EXPECT_EQ(boxes, std::vector<std::string>{row.said});
+                const std::string after = Save();
+                EXPECT_TRUE(after == before) << FirstDifference(before, after);
+                continue;
+            }
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            const std::string own = std::string(row.block).substr(4);
+            const std::string page = row.newName;
+            for (const std::string& name : {own, std::string("Done"), std::string("Failed")})
+                EXPECT_NE(Block((page + "$" + name).c_str()), 0u) << name;
+            EXPECT_EQ(ZelGetGotoConnection(Block((page + "$" + own).c_str()), exit), Block((page + "$Done").c_str()));
+            ASSERT_EQ(Load(Save()), 0);
+            EXPECT_NE(Block((page + "$" + own).c_str()), 0u) << "read again";
+            EXPECT_EQ(Save().find("Sub$"), std::string::npos);
+        }
+    }
+    // A new page is refused the names a renamed one is refused, either kind.
+    ASSERT_EQ(Load(golden), 0);
+    OnPage("Sub");
+    for (const Row& row : rows) {
+        for (int kind : {1, 2}) {
+            if (row.said != invalid)
+                continue;
+            SCOPED_TRACE(std::string("made: ") + row.what + ", kind " + std::to_string(kind));
+            DialogDriver driver;
+            EXPECT_EQ(ZelCreatePage(row.newName, kind, 0), 0u);
+            ASSERT_EQ(driver.Records().size(), 1u);
+            EXPECT_EQ(driver.Records()[0].text, invalid);
+            EXPECT_EQ(CurrentPage(), "Sub");
+        }
     }
 }
 
