@@ -2,12 +2,15 @@
 #include "dialogs/pages.h"
 
 #include <bwcc/bwcc.h>
+#include <owl/listimp.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "canvas/canvasshell.h"
+#include "controls/qvitmsrv.h"
 #include "dialogs/pagesids.h"
 #include "editor/clipprog.h"
 #include "editor/editorshell.h"
@@ -483,13 +486,46 @@ void TDefinePagesDialog::CmPaste()
     auto* pWindow = dynamic_cast<EditMDI*>(m_program.Shell().Get<ProgramWindowServices>().GetActivePageWindow());
     if (!ParentIsFrame() || pWindow == nullptr || pWindow->GetPage() == nullptr)
         return;
+    // A page the application has already is never changed by a paste; nor
+    // does a page take the name of another symbol: a name in use is asked
+    // about, as a block's is.
+    Program& into = *pWindow->GetPage()->getProgram();
+    into.Activate();
+    pWindow->GetPage()->Activate();
     ZelSetupPasteSuperVerBlock(1);
-    m_bChanged = true;
-    if (pClip->Paste(pWindow->GetPage(), nullptr, 1) != 0) {
+    TIListImp<TClipInfo> conflicts;
+    const int nConflicts = ZelGetAllNameConflicts(&conflicts);
+    ClipServices* pSession = m_program.Shell().Find<ClipServices>();
+    std::unique_ptr<QvConflictResolver> pResolver(nConflicts > 0 && pSession != nullptr ? pSession->MakeConflictResolver()
+                                                                                        : nullptr);
+    if (nConflicts > 0 && (pResolver == nullptr || pResolver->Resolve() != 1)) {
         ZelSetupPasteSuperVerBlock(0);
         ::SetFocus(HWindow);
         return;
     }
+    into.Activate();
+    pWindow->GetPage()->Activate();
+    char name[128] = {};
+    ZelWhatIsNewName(pClip->GetCopiedPage()->GetName(), name, sizeof name);
+    if (name[0] == '\0')
+        lstrcpynA(name, pClip->GetCopiedPage()->GetName(), sizeof name);
+    if (into.FindPage(name) != nullptr || ZelFindSymbol(name) != 0 || ZelFindPowerBlock(name, 1, 0) != 0) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "The application already has a page or a PowerBlock called %s: the page was not pasted.", name);
+        UIMessageBoxWnd(this, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        ZelSetupPasteSuperVerBlock(0);
+        return;
+    }
+    const bool bWasModified = into.IsModified();
+    if (pClip->Paste(pWindow->GetPage(), nullptr, 1) != 0) {
+        ZelSetupPasteSuperVerBlock(0);
+        if (!bWasModified && into.IsModified())
+            into.ClearModified();
+        ::SetFocus(HWindow);
+        return;
+    }
+    m_bChanged = true;
     // The palette's SuperBlock and Verification Block groups show the new
     // pages once it is bound again.
     if (auto* pPalette = dynamic_cast<PaletteMDI*>(m_program.Shell().Get<PaletteWindowServices>().GetPaletteWindow())) {

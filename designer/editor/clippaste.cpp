@@ -179,8 +179,12 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
             continue;
         auto* pPage = new Page(&into, name.text, pClipPage->GetKind(), 0);
         if (pPage->GetHandle() == 0) {
+            // The model has said why; without its page no block of it may
+            // be pasted, and nothing is.
             delete pPage;
-            continue;
+            for (Page* pMade : made)
+                into.RemovePage(pMade);
+            return 1;
         }
         into.AddPage(pPage);
         made.push_back(pPage);

@@ -76,10 +76,17 @@ int EditChild::PasteAt(POINT canvas, int kind)
         return 1;
     }
     // An item paste stopped by the server leaves the blocks out, and the
-    // items already pasted with them: the paste happens whole or not at all.
+    // items already pasted with them: the paste happens whole or not at all,
+    // and a paste taken back leaves the application as unchanged as it was.
+    const bool bWasModified = m_pProgram->IsModified();
+    const auto takenBack = [&] {
+        session.DropPastedItems();
+        if (!bWasModified && m_pProgram->IsModified())
+            m_pProgram->ClearModified();
+    };
     session.KeepPastedItems();
     if (session.PasteVoiceItems(pResolver.get()) == 1 || session.PasteFaxItems(pResolver.get()) == 1) {
-        session.DropPastedItems();
+        takenBack();
         ArrowCursor();
         SayNothingPasted(IDS_PASTE_NOTHING);
         return 1;
@@ -95,7 +102,7 @@ int EditChild::PasteAt(POINT canvas, int kind)
         pClip->PasteTextNotes(m_pPage, this);
     // Items without their blocks are not kept.
     if (nResult != 0)
-        session.DropPastedItems();
+        takenBack();
     session.KeepPastedItems();
     // What arrived is selected: nothing selected, nothing placed.
     if (nResult != 0 || GetSelection().getItemsInContainer() == 0)

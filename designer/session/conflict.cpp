@@ -67,9 +67,28 @@ TClipInfo* TConflictResolveObj::GetAt(int nIndex) const
     return m_pClipInfoArray[static_cast<size_t>(nIndex)];
 }
 
+std::string TConflictResolveObj::LandingName(const char* lpszName)
+{
+    if (m_nCurrent < 0 || m_nCurrent >= GetCount())
+        return lpszName;
+    // The model answers for the entry it holds, with the name as its new
+    // name for the moment.
+    TClipInfo& rEntry = *m_pClipInfoArray[static_cast<size_t>(m_nCurrent)];
+    char saved[sizeof rEntry.NewName];
+    std::memcpy(saved, rEntry.NewName, sizeof saved);
+    lstrcpynA(rEntry.NewName, lpszName, sizeof rEntry.NewName);
+    char landing[sizeof rEntry.NewName] = {};
+    ZelWhatIsNewName(rEntry.Name, landing, sizeof landing);
+    std::memcpy(rEntry.NewName, saved, sizeof saved);
+    return landing[0] != '\0' ? landing : lpszName;
+}
+
 bool TConflictResolveObj::IsNameFree(const char* lpszName, bool bClipCheck)
 {
-    if (ZelFindSymbol(lpszName) != 0)
+    // A block of Main is out of sight of the other pages' look-ups, yet it
+    // holds its name on every page.
+    const std::string landing = LandingName(lpszName);
+    if (ZelFindSymbol(landing.c_str()) != 0 || ZelFindPowerBlock(landing.c_str(), 1, 0) != 0)
         return false;
     for (int i = 0; i < m_nCurrent && i < GetCount(); ++i)
         if (std::strcmp(m_pClipInfoArray[static_cast<size_t>(i)]->NewName, lpszName) == 0)
@@ -94,7 +113,14 @@ bool TConflictResolveObj::IsIdFree(int nMedia, int nId, bool bClipCheck)
 
 bool TConflictResolveObj::IsTypedNameFree(const TClipInfo& rEntry, const char* lpszName)
 {
-    if (lpszName == nullptr || lpszName[0] == '\0' || !IsNameFree(lpszName, false) || ZelIsNameInUse(lpszName) != 0)
+    // A typed name is the entry's own part: the model gives it its page.
+    if (lpszName == nullptr || lpszName[0] == '\0' || std::strchr(lpszName, '$') != nullptr ||
+        (IsPageEntry(rEntry) && std::strlen(lpszName) > CONFLICT_PAGE_NAME_LIMIT))
+        return false;
+    if (!IsNameFree(lpszName, false) || ZelIsNameInUse(lpszName) != 0)
+        return false;
+    const std::string landing = LandingName(lpszName);
+    if (landing != lpszName && ZelIsNameInUse(landing.c_str()) != 0)
         return false;
     return !(rEntry.Kind == CONFLICT_KIND_BLOCK && !IsItemEntry(rEntry) && ZelItsAReservedPB(lpszName));
 }
@@ -117,9 +143,10 @@ void TConflictResolveObj::ProposeName(TClipInfo& rEntry)
         counter = std::strtoull(name.substr(name.size() - nUsed).c_str(), nullptr, 10) + 1;
     std::string base = name.substr(0, name.size() - nUsed);
     size_t lost = nUsed;
+    const size_t nLimit = IsPageEntry(rEntry) ? CONFLICT_PAGE_NAME_LIMIT : CONFLICT_NAME_LIMIT;
     for (; counter <= kLastCounter; ++counter) {
         std::string candidate = base + std::to_string(counter);
-        while (candidate.size() > CONFLICT_NAME_LIMIT) {
+        while (candidate.size() > nLimit) {
             if (lost > kMostLost || base.empty())
                 return;
             base.pop_back();

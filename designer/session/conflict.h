@@ -8,6 +8,7 @@
 #include <owl/listimp.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/qvitmsrv.h"
@@ -30,7 +31,9 @@ public:
 };
 
 enum { CONFLICT_MEDIA_VOICE = 0, CONFLICT_MEDIA_FAX = 3 };
-enum { CONFLICT_KIND_BLOCK = 1 };
+enum { CONFLICT_KIND_BLOCK = 1, CONFLICT_KIND_PAGE = 2 };
+// A page's name holds 15 characters.
+enum { CONFLICT_PAGE_NAME_LIMIT = 15 };
 enum { CONFLICT_FIRST_ID = 1, CONFLICT_LAST_ID = 3000 };
 
 // The choice an identical-item dialog remembers for the rest of a run.
@@ -42,6 +45,10 @@ inline uint8_t& EntryReplace(TClipInfo& r) { return r.FromOtherPage; }
 inline bool IsItemEntry(const TClipInfo& r)
 {
     return r.SentenceMedia == CONFLICT_MEDIA_VOICE || r.SentenceMedia == CONFLICT_MEDIA_FAX;
+}
+inline bool IsPageEntry(const TClipInfo& r)
+{
+    return r.Kind == CONFLICT_KIND_PAGE && !IsItemEntry(r);
 }
 
 class TConflictResolveObj : public QvConflictResolver {
@@ -58,7 +65,9 @@ public:
     // 1 done, 2 cancelled (the entries decided before keep their decisions).
     int Resolve() override;
 
-    // The rules, against the entries before the current one.
+    // The rules, against the entries before the current one. A name is
+    // looked for as the current entry would take it (a block pasted onto a
+    // page other than Main has the page's name in front), on every page.
     bool IsNameFree(const char* lpszName, bool bClipCheck);
     bool IsIdFree(int nMedia, int nId, bool bClipCheck);
     // A name the user typed: free without the clipboard check and valid as
@@ -82,6 +91,9 @@ private:
         QvConflictChoice remembered = QvConflictChoice::None;
     };
     int ResolveConflict(TClipInfo& rEntry, Run& rRun);
+    // The name the current entry takes in the paste under that new name, as
+    // the model gives it.
+    std::string LandingName(const char* lpszName);
     int ResolveIdentical(TClipInfo& rEntry, Run& rRun);
 
     std::unique_ptr<TIListImp<TClipInfo>> m_pOwnList;

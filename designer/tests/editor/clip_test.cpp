@@ -2,14 +2,18 @@
 // blocks, gotos, notes and pages, pasted at a point, under the names the
 // model and the user agreed to, and the page editor's paste placement.
 #include <owl/listimp.h>
+#include <qvtest/designfile.h>
 #include <qvtest/importhook.h>
 #include <qvtest/screenshot.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@
 #include "editfixture.h"
 #include "editor/clipprog.h"
 #include "editor/editorshell.h"
+#include "dialogs/conflictids.h"
+#include "session/conflict.h"
 #include "objects/icons.h"
 #include "objects/textnote.h"
 #include "records/qvfield.h"
@@ -84,6 +90,41 @@ public:
     int pastes = 0;
     std::function<void()> onPasteImports;
 };
+
+// The session's answers when nothing is clipped from another application.
+class NoItemsContext : public QvConflictContext {
+public:
+    bool IsItemIdInUse(int, int) override { return false; }
+    bool FindClipItem(int, int, const char*) override { return false; }
+    bool IsClipFromActiveApp() override { return false; }
+};
+
+// The model part of the current program as a save writes it.
+std::string ModelText()
+{
+    char folder[MAX_PATH], path[MAX_PATH];
+    ::GetTempPathA(sizeof folder, folder);
+    if (::GetTempFileNameA(folder, "qvc", 0, path) == 0)
+        return "";
+    std::string text;
+    {
+        std::fstream stream(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+        EXPECT_EQ(ZelWriteProgram(qvtest::DesignFile(), &stream, 3), 0);
+        stream.seekg(0);
+        std::stringstream all;
+        all << stream.rdbuf();
+        text = all.str();
+    }
+    ::DeleteFileA(path);
+    return text;
+}
+
+// The first broken invariant of the current program, or "".
+std::string InvariantFault()
+{
+    char fault[512] = {};
+    return ZelCheckProgramInvariants(fault, sizeof fault) == 0 ? "" : fault;
+}
 
 class ClipTest : public EditTest {
 protected:
@@ -740,3 +781,151 @@ TEST_F(ClipTest, APastedGroupWithItsLinesScreenshot)
 }
 
 }  // namespace
+
+// A paste through the conflict dialog, onto Main or onto a SuperBlock page:
+// of a block whose name the page has, or of a SuperBlock call whose page's
+// name the target has as a block of Main, as a page of its own or not at
+// all; answered with the proposal, a typed name or Cancel; the server
+// stopping the item paste or not. A row is pasted whole, or leaves the
+// program byte for byte as it was, unchanged in the title too; its
+// invariants hold either way; the proposal is a free name whichever page is
+// current.
+TEST_F(ClipTest, APasteThroughTheConflictDialogIsWholeOrChangesNothing)
+{
+    enum class What { Block, PageTakenByBlock, PageTakenByPage, PageFree };
+    enum class Answer { Proposal, Typed, Cancel };
+    struct Row {
+        bool onMain;
+        What what;
+        Answer answer;
+        bool serverFails;
+        bool pageRefused = false;  // the model refuses to make the pasted page
+    };
+    std::vector<Row> rows;
+    for (bool onMain : {true, false}) {
+        for (What what : {What::Block, What::PageTakenByBlock, What::PageTakenByPage})
+            for (Answer answer : {Answer::Proposal, Answer::Typed, Answer::Cancel})
+                rows.push_back({onMain, what, answer, false});
+        rows.push_back({onMain, What::PageFree, Answer::Proposal, false});
+        for (What what : {What::Block, What::PageTakenByBlock, What::PageTakenByPage, What::PageFree})
+            rows.push_back({onMain, what, Answer::Proposal, true});
+        rows.push_back({onMain, What::PageFree, Answer::Proposal, false, true});
+    }
+    NoItemsContext context;
+    services.makeResolver = [&] { return MakeConflictResolverFor(context, frame->GetHandle()); };
+    bool serverFails = false;
+    services.paste = [&](WORD, QvConflictResolver*) {
+        if (!serverFails)
+            return -1;
+        // Items added, then the server stops: the session takes them back.
+        program->SetModified();
+        return 1;
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        // Each row's names are its own: the rows share the target.
+        const std::string own = std::string(1, static_cast<char>('a' + index / 26)) + static_cast<char>('a' + index % 26);
+        ++index;
+        const bool bBlock = row.what == What::Block;
+        SCOPED_TRACE(std::string(row.onMain ? "Main" : "a SuperBlock page") + " current, " +
+                     (bBlock                                ? "a block"
+                      : row.what == What::PageTakenByBlock ? "a call of a page named as a block"
+                      : row.what == What::PageTakenByPage  ? "a call of a page named as a page"
+                                                           : "a call of a page of a free name") +
+                     (row.answer == Answer::Proposal ? ", the proposal" : row.answer == Answer::Typed ? ", typed" : ", Cancel") +
+                     (row.serverFails ? ", the server fails" : "") + (row.pageRefused ? ", the page refused" : "") +
+                     " (" + own + ")");
+        Page* landing = page;
+        LoggingEditChild* pEditor = editor;
+        if (!row.onMain) {
+            landing = AddPage(*program, ("Pg" + own).c_str(), 1);
+            pEditor = OpenWindow(landing);
+            ASSERT_NE(pEditor, nullptr);
+        }
+        // The source's side and what the target has of its names.
+        const std::string name = (bBlock ? "Greet" : "Hours") + own;
+        UIObject* copied = nullptr;
+        if (bBlock) {
+            copied = Add(*source, sourceMain, 393, name.c_str(), 100, 60);
+            Add(*program, landing, 393, name.c_str(), 500, 400);
+        } else {
+            Page* sub = AddPage(*source, name.c_str(), 1);
+            Add(*source, sub, 393, ("Work" + own).c_str(), 200, 100);
+            copied = AddLink(*source, sourceMain, name.c_str(), ("Opening" + own).c_str(), 100, 60);
+            if (row.what == What::PageTakenByBlock)
+                Add(*program, page, 393, name.c_str(), 500, 400);
+            else if (row.what == What::PageTakenByPage)
+                AddPage(*program, name.c_str(), 1);
+        }
+        ASSERT_NE(copied, nullptr);
+        ASSERT_EQ(Copy(sourceMain, {copied}), 0);
+        program->ClearModified();
+        program->Activate();
+        const std::string before = ModelText();
+        const int pagesBefore = program->GetPages().getItemsInContainer();
+        const int blocksBefore = CountBlocks(landing);
+
+        const std::string proposal = name + "1";
+        const std::string typed = (bBlock ? "Typed" : "Shop") + own;
+        std::vector<std::string> proposed, boxes;
+        driver.Clear();
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
+            if (record.caption.find("conflict (") == std::string::npos) {
+                boxes.push_back(record.text);
+                return IDOK;
+            }
+            proposed.push_back(qvtest::DialogDriver::WindowText(::GetDlgItem(hDlg, IDC_CONFLICT_PROPOSED_NAME)));
+            if (row.answer == Answer::Cancel)
+                return IDCANCEL;
+            if (row.answer == Answer::Typed) {
+                SendMessageA(::GetDlgItem(hDlg, IDC_CONFLICT_NEW), BM_CLICK, 0, 0);
+                ::SetDlgItemTextA(hDlg, IDC_CONFLICT_NEW_NAME, typed.c_str());
+            }
+            return IDOK;
+        });
+        serverFails = row.serverFails;
+        int result = 0;
+        {
+            qvtest::CountedImport<decltype(ZelCreatePage)> creates("qvmodel.dll", "ZelCreatePage");
+            if (row.pageRefused)
+                creates.FailCall(1, 0);
+            result = pEditor->PasteAt({300, 300}, 1);
+        }
+        serverFails = false;
+        driver.OnDialog(nullptr);
+        program->Activate();
+
+        const bool asked = row.what != What::PageFree;
+        EXPECT_EQ(proposed, asked ? std::vector<std::string>{proposal} : std::vector<std::string>{});
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(InvariantFault(), "");
+        if (row.answer == Answer::Cancel || row.serverFails || row.pageRefused) {
+            EXPECT_EQ(result, 1);
+            const std::string after = ModelText();
+            EXPECT_TRUE(after == before) << "the program changed";
+            EXPECT_EQ(program->GetPages().getItemsInContainer(), pagesBefore);
+            EXPECT_EQ(CountBlocks(landing), blocksBefore);
+            EXPECT_FALSE(program->IsModified()) << "the title shows no change";
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        const std::string chosen = !asked ? name : row.answer == Answer::Typed ? typed : proposal;
+        if (bBlock) {
+            PowerBlock* pasted = landing->FindPowerBlock(chosen.c_str());
+            ASSERT_NE(pasted, nullptr) << chosen;
+            EXPECT_NE(pasted->GetHandle(), 0u);
+            continue;
+        }
+        Page* pastedPage = program->FindPage(chosen.c_str());
+        ASSERT_NE(pastedPage, nullptr) << chosen;
+        EXPECT_NE(pastedPage->FindPowerBlock(("Work" + own).c_str()), nullptr);
+        EXPECT_NE(ZelFindPowerBlock((chosen + "$Work" + own).c_str(), 1, 0), 0u);
+        PowerBlock* call = landing->FindPowerBlock(("Opening" + own).c_str());
+        ASSERT_NE(call, nullptr);
+        EXPECT_STREQ(call->GetCustomName(), chosen.c_str());
+        if (row.what == What::PageTakenByPage) {
+            EXPECT_EQ(program->FindPage(name.c_str())->FindPowerBlock(("Work" + own).c_str()), nullptr);
+            EXPECT_EQ(ZelFindPowerBlock((name + "$Work" + own).c_str(), 1, 0), 0u) << "the target's page is its own";
+        }
+    }
+}

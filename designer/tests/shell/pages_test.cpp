@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "canvas/statline.h"
+#include "dialogs/conflictids.h"
 #include "dialogs/pages.h"
 #include "dialogs/pagesids.h"
 #include "editor/clipprog.h"
@@ -623,6 +624,49 @@ TEST_F(PageCommands, CopyThenPasteIntoAnotherProgram)
     EXPECT_EQ(TypesOn(pPasted), std::vector<int>{PBT_BEGIN});
     EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
     EXPECT_NE(program->FindPage("Sub"), nullptr) << "the source keeps its page";
+}
+
+// Pasted into a program with a page of its name, the page's name is asked
+// about (the proposal taken here): the page arrives under the new name and
+// the program's own page stays as it was.
+TEST_F(PageCommands, APageOfANameTakenIsAskedAboutAndPastedUnderTheNewName)
+{
+    Page* pSub = NewPage("Sub", 1);
+    ASSERT_NE(pSub, nullptr);
+    Define(1, [](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_COPY);
+    });
+    Frame().NewLocalProgram();
+    run.Pump();
+    EditMDI* pSecond = Frame().GetActivePageWindow();
+    ASSERT_NE(pSecond, nullptr);
+    Program* pInto = pSecond->GetProgram();
+    pInto->Activate();
+    auto* pOwn = new Page(pInto, "Sub", 1, 0);
+    pInto->AddPage(pOwn);
+    ASSERT_EQ(pOwn->AddBeginBlocks(1), 1);
+    pSecond->GetPage()->Activate();
+    std::vector<std::string> captions;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+        if (box.caption.find("conflict (") != std::string::npos) {
+            captions.push_back(box.caption + ": " +
+                               qvtest::DialogDriver::WindowText(::GetDlgItem(hDlg, IDC_CONFLICT_PROPOSED_NAME)));
+            return IDOK;
+        }
+        return Answer(hDlg, box);
+    });
+    Define(1, [&](HWND hDlg) { Click(hDlg, IDC_DEFINEPAGES_PASTE); });
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(captions, std::vector<std::string>{"Block Name conflict (1 of 1): Sub1"});
+    Page* pPasted = pInto->FindPage("Sub1");
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(TypesOn(pPasted), std::vector<int>{PBT_BEGIN});
+    EXPECT_EQ(pInto->FindPage("Sub"), pOwn);
+    EXPECT_EQ(TypesOn(pOwn), std::vector<int>{PBT_BEGIN});
+    pInto->Activate();
+    char fault[512] = {};
+    EXPECT_EQ(ZelCheckProgramInvariants(fault, sizeof fault), 0) << fault;
 }
 
 TEST_F(PageCommands, DoubleClickOpensThePageAndClosesTheDialog)
