@@ -912,17 +912,14 @@ TEST_F(ClipTest, APasteThroughTheConflictDialogIsWholeOrChangesNothing)
         const std::string chosen = !asked ? name : row.answer == Answer::Typed ? typed : proposal;
         if (bBlock) {
             PowerBlock* pasted = landing->FindPowerBlock(chosen.c_str());
-            ASSERT_NE(pasted, nullptr) << chosen;
-            EXPECT_NE(pasted->GetHandle(), 0u);
+            EXPECT_TRUE(pasted != nullptr && pasted->GetHandle() != 0) << chosen;
             continue;
         }
         Page* pastedPage = program->FindPage(chosen.c_str());
-        ASSERT_NE(pastedPage, nullptr) << chosen;
-        EXPECT_NE(pastedPage->FindPowerBlock(("Work" + own).c_str()), nullptr);
+        EXPECT_TRUE(pastedPage != nullptr && pastedPage->FindPowerBlock(("Work" + own).c_str()) != nullptr) << chosen;
         EXPECT_NE(ZelFindPowerBlock((chosen + "$Work" + own).c_str(), 1, 0), 0u);
         PowerBlock* call = landing->FindPowerBlock(("Opening" + own).c_str());
-        ASSERT_NE(call, nullptr);
-        EXPECT_STREQ(call->GetCustomName(), chosen.c_str());
+        EXPECT_TRUE(call != nullptr && call->GetCustomName() != nullptr && chosen == call->GetCustomName());
         if (row.what == What::PageTakenByPage) {
             EXPECT_EQ(program->FindPage(name.c_str())->FindPowerBlock(("Work" + own).c_str()), nullptr);
             EXPECT_EQ(ZelFindPowerBlock((name + "$Work" + own).c_str(), 1, 0), 0u) << "the target's page is its own";

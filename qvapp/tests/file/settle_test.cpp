@@ -1016,7 +1016,10 @@ TEST_F(SettleTest, APageRenameIsWholeOrChangesNothing)
             for (const std::string& name : {own, std::string("Done"), std::string("Failed")})
                 EXPECT_NE(Block((page + "$" + name).c_str()), 0u) << name;
             EXPECT_EQ(ZelGetGotoConnection(Block((page + "$" + own).c_str()), exit), Block((page + "$Done").c_str()));
-            ASSERT_EQ(Load(Save()), 0);
+            if (Load(Save()) != 0) {
+                ADD_FAILURE() << "the save does not read back";
+                continue;
+            }
             EXPECT_NE(Block((page + "$" + own).c_str()), 0u) << "read again";
             EXPECT_EQ(Save().find("Sub$"), std::string::npos);
         }
