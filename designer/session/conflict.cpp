@@ -80,7 +80,10 @@ std::string TConflictResolveObj::LandingName(const char* lpszName)
     char landing[sizeof rEntry.NewName] = {};
     ZelWhatIsNewName(rEntry.Name, landing, sizeof landing);
     std::memcpy(rEntry.NewName, saved, sizeof saved);
-    return landing[0] != '\0' ? landing : lpszName;
+    // An entry the model's clipboard does not hold lands under the name as
+    // it is.
+    const char* pDollar = std::strrchr(landing, '$');
+    return std::strcmp(pDollar != nullptr ? pDollar + 1 : landing, lpszName) == 0 ? landing : lpszName;
 }
 
 bool TConflictResolveObj::IsNameFree(const char* lpszName, bool bClipCheck)

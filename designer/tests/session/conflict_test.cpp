@@ -315,6 +315,34 @@ TEST_F(ConflictTest, TypedNamesAndIdsAreChecked)
     }
 }
 
+// A page's name holds 15 characters: the proposal for a page fits, and a
+// longer name typed is refused in the dialog with one message.
+TEST_F(ConflictTest, APagesNameFitsAPage)
+{
+    AddItem("Abcdefghijklmno", 0, 40);
+    TClipInfo page = Entry("Abcdefghijklmno", -1);
+    page.Kind = CONFLICT_KIND_PAGE;
+    std::vector<TClipInfo> entries = {page};
+    auto pResolver = Resolver(entries);
+    pResolver->SetCurrentIndex(0);
+    pResolver->ProposeName(entries[0]);
+    EXPECT_STREQ(entries[0].NewName, "Abcdefghijklmn1");
+    driver.OnDialog([](HWND hDlg, const BoxRecord& record) {
+        if (record.caption.find("conflict (") == std::string::npos)
+            return IDOK;
+        Click(hDlg, IDC_CONFLICT_NEW);
+        SetDlgItemTextA(hDlg, IDC_CONFLICT_NEW_NAME, "Abcdefghijklmnop");
+        Click(hDlg, IDOK);
+        EXPECT_TRUE(IsWindow(hDlg) != FALSE && IsWindowVisible(hDlg) != FALSE) << "sixteen characters";
+        SetDlgItemTextA(hDlg, IDC_CONFLICT_NEW_NAME, "Abcdefghijklmnp");
+        Click(hDlg, IDOK);
+        return -1;
+    });
+    EXPECT_EQ(pResolver->Resolve(), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The specified Block Name is either invalid or currently in use."});
+    EXPECT_STREQ(entries[0].NewName, "Abcdefghijklmnp");
+}
+
 // Items the target holds already: Skip, Replace and Change with and without
 // their "All" buttons, a remembered Replace, and Skip after a bad name.
 TEST_F(ConflictTest, IdenticalItemsFollowTheChoices)
