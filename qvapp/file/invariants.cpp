@@ -95,6 +95,10 @@ std::string BlockFault(TProgram* pProgram)
     });
     if (!fault.empty())
         return fault;
+    // A record made or kept without its symbol shows in the program's count.
+    if (static_cast<size_t>(pProgram->m_nBlockCount) != records.size())
+        return "the program counts " + std::to_string(pProgram->m_nBlockCount) + " blocks, and " +
+               std::to_string(records.size()) + " symbols hold one";
     ForEachSymbolInNameOrder(*pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE), [&](Symbol* p) {
         if (!fault.empty() || p->Deleted)
             return;

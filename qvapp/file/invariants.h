@@ -9,8 +9,8 @@ class TProgram;
 // "" when the program keeps its invariants, else the first broken one in
 // words:
 // - every live PowerBlock symbol holds its own block record (the record's
-//   name is the symbol's), no record is held twice, and no deleted symbol
-//   holds one;
+//   name is the symbol's), no record is held twice, no deleted symbol holds
+//   one, and the program counts as many blocks as its symbols hold;
 // - the page of every block off Main (the part of its name before "$") is a
 //   live page of the program;
 // - every slot that names a symbol names a live one, and a goto a block

@@ -169,6 +169,23 @@ protected:
         onList = nullptr;
         run.Pump();
     }
+    // The page "Sub" made and copied with the define dialog's Copy, then a
+    // new program's page window active: the program to paste into.
+    Program* CopySubIntoANewProgram()
+    {
+        EXPECT_NE(NewPage("Sub", 1), nullptr);
+        Define(1, [](HWND hDlg) {
+            Choose(hDlg, "Sub");
+            Click(hDlg, IDC_DEFINEPAGES_COPY);
+        });
+        EXPECT_TRUE(boxes.empty());
+        Frame().NewLocalProgram();
+        run.Pump();
+        EditMDI* pSecond = Frame().GetActivePageWindow();
+        Program* pInto = pSecond != nullptr ? pSecond->GetProgram() : nullptr;
+        EXPECT_NE(pInto, program);
+        return pInto;
+    }
     Page* NewPage(const char* name, int kind)
     {
         program->Activate();
@@ -598,20 +615,8 @@ TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
 
 TEST_F(PageCommands, CopyThenPasteIntoAnotherProgram)
 {
-    Page* pSub = NewPage("Sub", 1);
-    ASSERT_NE(pSub, nullptr);
-    Define(1, [](HWND hDlg) {
-        Choose(hDlg, "Sub");
-        Click(hDlg, IDC_DEFINEPAGES_COPY);
-    });
-    EXPECT_TRUE(boxes.empty());
-
-    Frame().NewLocalProgram();
-    run.Pump();
-    EditMDI* pSecond = Frame().GetActivePageWindow();
-    ASSERT_NE(pSecond, nullptr);
-    Program* pInto = pSecond->GetProgram();
-    ASSERT_NE(pInto, program);
+    Program* pInto = CopySubIntoANewProgram();
+    ASSERT_NE(pInto, nullptr);
     std::vector<std::string> lines;
     Define(1, [&](HWND hDlg) {
         Click(hDlg, IDC_DEFINEPAGES_PASTE);
@@ -631,22 +636,13 @@ TEST_F(PageCommands, CopyThenPasteIntoAnotherProgram)
 // the program's own page stays as it was.
 TEST_F(PageCommands, APageOfANameTakenIsAskedAboutAndPastedUnderTheNewName)
 {
-    Page* pSub = NewPage("Sub", 1);
-    ASSERT_NE(pSub, nullptr);
-    Define(1, [](HWND hDlg) {
-        Choose(hDlg, "Sub");
-        Click(hDlg, IDC_DEFINEPAGES_COPY);
-    });
-    Frame().NewLocalProgram();
-    run.Pump();
-    EditMDI* pSecond = Frame().GetActivePageWindow();
-    ASSERT_NE(pSecond, nullptr);
-    Program* pInto = pSecond->GetProgram();
+    Program* pInto = CopySubIntoANewProgram();
+    ASSERT_NE(pInto, nullptr);
     pInto->Activate();
     auto* pOwn = new Page(pInto, "Sub", 1, 0);
     pInto->AddPage(pOwn);
     ASSERT_EQ(pOwn->AddBeginBlocks(1), 1);
-    pSecond->GetPage()->Activate();
+    Frame().GetActivePageWindow()->GetPage()->Activate();
     std::vector<std::string> captions;
     driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
         if (box.caption.find("conflict (") != std::string::npos) {
