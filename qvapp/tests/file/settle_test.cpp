@@ -142,6 +142,13 @@ protected:
         EXPECT_TRUE(twice == once) << FirstDifference(once, twice);
     }
 
+    // After an edit: the program keeps its invariants, and settles.
+    void ExpectWholeAndSettled()
+    {
+        EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
+        ExpectSettled();
+    }
+
     static ZelHandleType Block(const char* name) { return ZelFindPowerBlock(name, 1, 0); }
 
     static void OnPage(const char* page) { ZelActivatePage(ZelFindPage(page)); }
@@ -309,8 +316,7 @@ TEST_F(SettleTest, EveryEditSettles)
             ASSERT_EQ(Load(golden), 0);
             OnPage(page);
             edit.apply();
-            EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
-            ExpectSettled();
+            ExpectWholeAndSettled();
             for (const auto& box : driver.Records())
                 ADD_FAILURE() << "a box: " << box.text;
         }
@@ -531,7 +537,7 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
         if (HasFatalFailure())
             return;
         row.check();
-        ExpectSettled();
+        ExpectWholeAndSettled();
         row.check();
     }
 }
@@ -949,8 +955,7 @@ TEST_F(SettleTest, ANameEditIsRefusedOrMadeWhole)
         }
         row.check();
         if (row.settles) {
-            EXPECT_EQ(ProgramInvariantFault(m_pProgram), "");
-            ExpectSettled();
+            ExpectWholeAndSettled();
         } else {
             // The system variable a forced delete took comes back; what the
             // refused edit left is all there.
