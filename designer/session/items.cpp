@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
@@ -104,6 +107,25 @@ void QvUserApp::AdjustItemRef(bool bFax, int nId, BOOL bMore)
 {
     if (QvServerItem* pItem = FindItem(bFax, nId))
         pItem->AdjustRefCount(bMore);
+}
+
+int QvUserApp::CountItemUses(bool bFax, int nId) const
+{
+    if (m_pProgram == nullptr)
+        return 0;
+    ModelProgramScope asked(m_pProgram);
+    int nUses = 0;
+    for (ListIterator pages(m_pProgram->GetPages()); pages;) {
+        Page& page = static_cast<Page&>(pages++);
+        for (ListIterator blocks(page.GetBlocks()); blocks;) {
+            PowerBlock& block = static_cast<PowerBlock&>(blocks++);
+            if (block.GetHandle() == 0)
+                continue;
+            QvSoftRecPBV record(block.RecordID(), &block, block.GetHandle(), block.GetType());
+            nUses += record.CountItemUses(bFax ? TRUE : FALSE, nId);
+        }
+    }
+    return nUses;
 }
 
 int QvUserApp::ItemOnServer(int nOperation, int nMedia, const char* lpszName, int nId, const char* lpszDescription,

@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -700,6 +701,60 @@ TEST_F(ShellSessionEnd, TheEndOfTheSessionUnderAnyDialogLeavesNoLockAndNothingTo
             RemoveFolder(folder);
         }
     }
+}
+
+// The end of the session without its question (as a logoff forced by the
+// system sends it): ExitA, modified by the notes typed into its two
+// windows, stays locked for the recovery at the next start, and the
+// process is ended the moment WM_ENDSESSION returns. The recovery then
+// offered brings back both notes as typed.
+TEST_F(ShellSessionEnd, AnEndWithoutTheQuestionLeavesTheTypedNotesToRecover)
+{
+    OpenedApp exitA = {"ExitA", 5500, {}, {}};
+    const auto endUnasked = [&] {
+        std::thread([] {
+            ::Sleep(180000);
+            std::fprintf(stderr, "the child never ended\n");
+            std::fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), kNeverEnded);
+        }).detach();
+        if (!OpenWithTwoEditedWindows(exitA, "unasked"))
+            ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+        const HWND hFrame = Frame().GetHandle();
+        std::thread([hFrame] {
+            ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
+            ::TerminateProcess(::GetCurrentProcess(), kEndedByTheSession);
+        }).detach();
+        for (;;) {
+            run->Pump();
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    };
+    EXPECT_EXIT(endUnasked(), ::testing::ExitedWithCode(kEndedByTheSession), "");
+    EXPECT_EQ(LockHolder(5500), "7301");
+    const std::string folder = RegisteredProgramFolder();
+    ASSERT_NE(folder, sessionserver::ProgramFolder()) << "the child's own program folder";
+
+    AnswerBoxesWith(IDYES);
+    boxes.clear();
+    Session().RecoverApplications();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("A recovery version of the application 'ExitA' was found."), std::string::npos) << boxes[0];
+    QvUserApp* pApp = Session().FindUserAppByName("ExitA");
+    ASSERT_NE(pApp, nullptr);
+    std::vector<std::string> notes;
+    for (ListIterator pages(pApp->GetProgram()->GetPages()); pages;) {
+        Page& page = static_cast<Page&>(pages++);
+        for (ListIterator it(page.GetTextNotes()); it;)
+            notes.push_back(static_cast<const char*>(static_cast<QvTextUI&>(it++).GetTextBase().GetText()));
+    }
+    for (const char* typed : {"ExitAMAINunasked", "ExitASUBunasked"})
+        EXPECT_NE(std::find(notes.begin(), notes.end(), typed), notes.end()) << typed;
+    AnswerQuestions({IDNO});
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(LockHolder(5500), "");
+    RegisterProgramFolder(sessionserver::ProgramFolder());
+    RemoveFolder(folder);
 }
 
 // The frame's caption, which names the maximized window in front.
