@@ -4,6 +4,7 @@
 // close box and the end of the Windows session, for every sequence of
 // answers to their questions; and a save with a note being edited in an
 // inactive window of the application.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <owl/mdi.h>
 #include <qvtest/dialogdriver.h>
@@ -14,7 +15,6 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -749,7 +749,7 @@ TEST_F(ShellSessionEnd, AnEndWithoutTheQuestionLeavesTheTypedNotesToRecover)
             notes.push_back(static_cast<const char*>(static_cast<QvTextUI&>(it++).GetTextBase().GetText()));
     }
     for (const char* typed : {"ExitAMAINunasked", "ExitASUBunasked"})
-        EXPECT_NE(std::find(notes.begin(), notes.end(), typed), notes.end()) << typed;
+        EXPECT_THAT(notes, ::testing::Contains(std::string(typed)));
     AnswerQuestions({IDNO});
     Command(CM_FILE_CLOSE);
     EXPECT_EQ(LockHolder(5500), "");

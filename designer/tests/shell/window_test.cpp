@@ -470,6 +470,59 @@ private:
     std::thread m_thread;
 };
 
+// The windows inside the frame that are no page window: the MDI client,
+// the page windows' panes and their controls, the docked Block palette and
+// its contents, the toolbar, the status line.
+BOOL CALLBACK CollectInner(HWND h, LPARAM l)
+{
+    if ((::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+    return TRUE;
+}
+
+std::string NameOf(HWND h)
+{
+    char name[64] = {};
+    ::GetClassNameA(h, name, sizeof name);
+    return std::string(name) + " #" + std::to_string(::GetDlgCtrlID(h));
+}
+
+// A close sent by another program to a window inside the frame is refused,
+// as the frame's own controls are the designer's to close: each window
+// stays, and the page window still draws its page. That holds with no
+// modal window running; under one, the modal table below.
+TEST(ShellWindows, AWindowInsideTheFrameRefusesACloseSentToIt)
+{
+    OptionsFileScope options;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    run.Pump();
+    EditMDI* pWindow = frame.GetPageWindows().at(0);
+    ASSERT_NE(PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150), nullptr);
+    std::vector<HWND> inner;
+    ::EnumChildWindows(frame.GetHandle(), CollectInner, reinterpret_cast<LPARAM>(&inner));
+    ASSERT_GT(inner.size(), 6u);
+    std::vector<std::string> names;
+    for (HWND h : inner)
+        names.push_back(NameOf(h) + " in " + NameOf(::GetParent(h)));
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const HWND h = inner[i];
+        const std::string& name = names[i];
+        if (!::IsWindow(h)) {
+            ADD_FAILURE() << name << " went before its close";
+            continue;
+        }
+        ::SendMessageA(h, WM_CLOSE, 0, 0);
+        run.Pump();
+        EXPECT_TRUE(::IsWindow(h)) << name;
+    }
+    ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+    EXPECT_NE(pWindow->FindPane<EditChild>(), nullptr);
+    pWindow->GetProgram()->ClearModified();
+    run.Exit();
+}
+
 // The modal windows of the designer, each opened by the command that runs it.
 const struct ModalKind {
     const char* name;
