@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "blockrecord/qvsoftpbv.h"
@@ -114,6 +116,9 @@ int QvUserApp::CountItemUses(bool bFax, int nId) const
     if (m_pProgram == nullptr)
         return 0;
     ModelProgramScope asked(m_pProgram);
+    // The first block of each type finds the fields; the others of the
+    // type take its table.
+    std::map<int, std::unique_ptr<QvSoftRecPBV>> first;
     int nUses = 0;
     for (ListIterator pages(m_pProgram->GetPages()); pages;) {
         Page& page = static_cast<Page&>(pages++);
@@ -121,8 +126,13 @@ int QvUserApp::CountItemUses(bool bFax, int nId) const
             PowerBlock& block = static_cast<PowerBlock&>(blocks++);
             if (block.GetHandle() == 0)
                 continue;
-            QvSoftRecPBV record(block.RecordID(), &block, block.GetHandle(), block.GetType());
-            nUses += record.CountItemUses(bFax ? TRUE : FALSE, nId);
+            auto record = std::make_unique<QvSoftRecPBV>(block.RecordID(), &block, block.GetHandle(), block.GetType());
+            auto found = first.find(block.GetType());
+            if (found != first.end())
+                record->PrepareLike(*found->second);
+            nUses += record->CountItemUses(bFax ? TRUE : FALSE, nId);
+            if (found == first.end())
+                first.emplace(block.GetType(), std::move(record));
         }
     }
     return nUses;
