@@ -26,3 +26,42 @@ int QvListCtrl::InsertItem(int index, const char* text, int image)
     item.iImage = image;
     return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
+
+namespace {
+
+const char kRefusingProp[] = "QvCloseRefusedProc";
+
+LRESULT CALLBACK RefusingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto oldProc = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kRefusingProp));
+    if (message == WM_CLOSE) {
+        ::MessageBeep(MB_OK);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        ::RemovePropA(hWnd, kRefusingProp);
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+    }
+    return ::CallWindowProcA(oldProc, hWnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK RefuseCloseOfChild(HWND hWnd, LPARAM)
+{
+    QvRefuseClose(hWnd);
+    return TRUE;
+}
+
+}  // namespace
+
+void QvRefuseClose(HWND hWnd)
+{
+    if (hWnd == nullptr || !::IsWindow(hWnd))
+        return;
+    if (::GetPropA(hWnd, kRefusingProp) == nullptr) {
+        const LONG_PTR oldProc = ::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
+        if (oldProc != 0 && ::SetPropA(hWnd, kRefusingProp, reinterpret_cast<HANDLE>(oldProc)))
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefusingProc));
+    }
+    // EnumChildWindows reaches the children's children too.
+    ::EnumChildWindows(hWnd, RefuseCloseOfChild, 0);
+}

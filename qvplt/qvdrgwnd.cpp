@@ -18,6 +18,14 @@ BOOL QvDragWnd::Create(const char* caption, int x, int y, int width, int height,
 
 void QvDragWnd::OnClose()
 {
+    // Docked, the palette is part of the frame: the palette command takes
+    // it away, no close from outside. Floating, its close box closes it,
+    // but not under a modal window of the designer, its owner disabled.
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (!m_pManager->IsFloating() || (hOwner != nullptr && !::IsWindowEnabled(hOwner))) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
     // Deletes this object; nothing may touch it afterwards.
     m_pManager->DestroyPalette();
 }

@@ -3,6 +3,7 @@
 #include "qvcheck.h"
 #include "qvfrmsrv.h"
 #include "qvimglst.h"
+#include "qvlstctl.h"
 #include "qvmnfrm.h"
 #include "qvservice.h"
 
@@ -60,6 +61,9 @@ LRESULT QvInTabWnd::OnCreate(LPCREATESTRUCTA)
     QV_CHECK(::IsWindow(m_pListCtrl->m_hWnd));
     QV_CHECK((m_pResizedIconIL != 0));
     m_pListCtrl->SetImageList(m_pResizedIconIL->m_hImageList, LVSIL_NORMAL);
+    // The controls keep their own procedures: a close from outside would
+    // take the palette's contents away.
+    QvRefuseClose(m_pTabCtrl->m_hWnd);
     return 0;
 }
 
@@ -98,6 +102,7 @@ BOOL QvInTabWnd::Destroy()
 
 void QvInTabWnd::OnClose()
 {
+    // The palette's contents go with the palette, never alone.
     ::MessageBeep(MB_OK);
 }
 
@@ -142,6 +147,8 @@ void QvInTabWnd::OnPaletteAddTab(WPARAM wParam, LPARAM lParam)
     tab.lParam = lParam;
     m_pTabCtrl->InsertItem(static_cast<int>(m_pTabCtrl->SendMessage(TCM_GETITEMCOUNT)), &tab);
     ++m_nTabs;
+    // The tab control makes its arrows once the tabs no longer fit.
+    QvRefuseClose(m_pTabCtrl->m_hWnd);
 }
 
 void QvInTabWnd::OnPaletteSelectTab(WPARAM wParam)

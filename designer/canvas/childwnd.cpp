@@ -51,8 +51,18 @@ FontObject* ChildWindow::GetFont()
     return m_entry.font != nullptr ? m_shell.Get<DrawingServices>().GetFonts().Find(m_entry.font) : nullptr;
 }
 
+bool RefusedInnerClose(UINT msg)
+{
+    if (msg != WM_CLOSE)
+        return false;
+    ::MessageBeep(MB_OK);
+    return true;
+}
+
 LRESULT ChildWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (RefusedInnerClose(msg))
+        return 0;
     switch (msg) {
     case UM_QUERYDC:
         return QUERYDC_CHILD_WINDOW;

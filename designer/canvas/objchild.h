@@ -79,6 +79,11 @@ struct CanvasProcess {
 };
 CanvasProcess& GetCanvasProcess();
 
+// The designer destroys the windows inside its frame itself, never by a
+// close: a WM_CLOSE that reaches one was sent by another program, and is
+// refused with a beep (true), modal window or not.
+bool RefusedInnerClose(UINT msg);
+
 class ChildWindow : public TWindow {
 public:
     ChildWindow(TWindow* pParent, const PaneLayout& entry, ShellServices& shell);

@@ -8,6 +8,7 @@
 
 #include "canvas/canvstr.h"
 #include "objects/objstr.h"
+#include "qvlstctl.h"
 #include "qvmsgbox.h"
 
 ScrollBar::ScrollBar(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, bool horizontal)
@@ -35,6 +36,9 @@ int ScrollBar::GetPosition() const
 void ScrollBar::SetupWindow()
 {
     ChildWindow::SetupWindow();
+    // The control is the system's: a close from outside would take it.
+    if (m_pControl != nullptr)
+        QvRefuseClose(m_pControl->GetHandle());
     // The canvas of the same program window that the entry names.
     if (Parent == nullptr)
         return;

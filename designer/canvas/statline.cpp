@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canvas/canvasshell.h"
+#include "canvas/objchild.h"
 #include "objects/uishell.h"
 #include "uirsrc.h"
 
@@ -128,6 +129,8 @@ void StatusLineChild::Paint(HDC hDC, bool, RECT& rect)
 
 LRESULT StatusLineChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (RefusedInnerClose(msg))
+        return 0;
     if (msg == WM_TIMER && wParam == kStatusTimer) {
         // The error text stays on show; any text may now replace it.
         m_priority = 0;

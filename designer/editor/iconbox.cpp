@@ -3,6 +3,7 @@
 #include "editor/iconbox.h"
 
 #include "canvas/canvasshell.h"
+#include "canvas/objchild.h"
 #include "editor/editorshell.h"
 #include "editor/mdistr.h"
 #include "objects/uishell.h"
@@ -47,6 +48,11 @@ BitButton::BitButton(TWindow* pParent, int id, const char* title, int x, int y, 
 const char* BitButton::GetClassName()
 {
     return BitButtonClassName;
+}
+
+LRESULT BitButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return RefusedInnerClose(msg) ? 0 : TControl::WindowProc(msg, wParam, lParam);
 }
 
 // ---- IconBoxChild ----
@@ -150,6 +156,8 @@ LRESULT IconBoxChild::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 
 LRESULT IconBoxChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (RefusedInnerClose(msg))
+        return 0;
     if (msg == WM_MOUSEMOVE)
         m_shell.Get<HelperShellServices>().SetStatusText(nullptr, false);
     return TWindow::WindowProc(msg, wParam, lParam);

@@ -40,6 +40,9 @@ public:
     BitButton(TWindow* pParent, int id, const char* title, int x, int y, int w, int h, int imageIndex);
     const char* GetClassName() override;
 
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
     BitButtonCreate m_create;
 };

@@ -300,7 +300,7 @@ HWND UIMDIClient::NextActivatable(HWND hFrom, bool bNext) const
 
 LRESULT UIMDIClient::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (RefusedUnderModalWindow(HWindow, msg, wParam, lParam))
+    if (RefusedUnderModalWindow(HWindow, msg, wParam, lParam) || RefusedInnerClose(msg))
         return 0;
     switch (msg) {
     case WM_MOUSEMOVE:

@@ -114,6 +114,15 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
         if (m_hBlock == 0)
             return;
         UpdateFinished();
+        // A new block plays what its defaults name from the start, as its
+        // deletion and its sheet release it: an item a default meets is
+        // counted now.
+        Program* pProgram = pPage != nullptr ? pPage->getProgram() : nullptr;
+        if (m_nClipboardCopy == 0 && pProgram != nullptr && pProgram->PeekID() != -1) {
+            ModelProgramScope asked(pProgram);
+            QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
+            record.AddItemRefs();
+        }
         if (m_nType == PBT_IMPORTED && pPage != nullptr && pPage->getProgram() != nullptr &&
             pPage->getProgram()->TakeImportedExits(m_hBlock, *pInfo)) {
             if (m_nClipboardCopy == 0)

@@ -129,6 +129,16 @@ void QvWinApp::AutoSaveOptions()
     UpdateCommands();
 }
 
+int QvWinApp::WriteRecoveryCopy()
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    if (pApp == nullptr)
+        return -1;
+    if (pApp->IsModified())
+        pApp->AutoSave(*this);
+    return 0;
+}
+
 int QvWinApp::AutoSave()
 {
     QvUserApp* pApp = GetActiveUserApp();

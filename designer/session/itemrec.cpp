@@ -223,9 +223,9 @@ int QvServerItem::CommitAdd()
         ReportCommit(m_fields.nAddFailed);
         return 0;
     }
-    // The model counts its new symbol as used once; no block uses the item
-    // yet.
-    ZelSetSymbolRefCount(hSymbol, 0);
+    // The model counts its new symbol as used once; what counts is the
+    // blocks whose fields already name the ID (a new block's default).
+    ZelSetSymbolRefCount(hSymbol, m_session.CountItemUses(IsFax() ? TRUE : FALSE, nId));
     if (!IsYesField(m_fields.wPasteMode)) {
         const int nResult = IsFax() ? m_session.AddFaxItem(name, nId, description)
                                     : m_session.AddVoiceItem(name, nId, description);

@@ -43,6 +43,9 @@ public:
     virtual int DeleteVoiceItem(const char* lpszName, int nId, const char* lpszDescription) = 0;
     virtual int AddFaxItem(const char* lpszName, int nId, const char* lpszDescription) = 0;
     virtual int DeleteFaxItem(const char* lpszName, int nId, const char* lpszDescription) = 0;
+    // How many item fields of the active application's blocks play the
+    // item: a new item's count starts there.
+    virtual int CountItemUses(BOOL bFax, int nId) = 0;
 
 protected:
     ~QvItemRecordSession() = default;

@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
@@ -104,6 +109,33 @@ void QvUserApp::AdjustItemRef(bool bFax, int nId, BOOL bMore)
 {
     if (QvServerItem* pItem = FindItem(bFax, nId))
         pItem->AdjustRefCount(bMore);
+}
+
+int QvUserApp::CountItemUses(bool bFax, int nId) const
+{
+    if (m_pProgram == nullptr)
+        return 0;
+    ModelProgramScope asked(m_pProgram);
+    // The first block of each type finds the fields; the others of the
+    // type take its table.
+    std::map<int, std::unique_ptr<QvSoftRecPBV>> first;
+    int nUses = 0;
+    for (ListIterator pages(m_pProgram->GetPages()); pages;) {
+        Page& page = static_cast<Page&>(pages++);
+        for (ListIterator blocks(page.GetBlocks()); blocks;) {
+            PowerBlock& block = static_cast<PowerBlock&>(blocks++);
+            if (block.GetHandle() == 0)
+                continue;
+            auto record = std::make_unique<QvSoftRecPBV>(block.RecordID(), &block, block.GetHandle(), block.GetType());
+            auto found = first.find(block.GetType());
+            if (found != first.end())
+                record->PrepareLike(*found->second);
+            nUses += record->CountItemUses(bFax ? TRUE : FALSE, nId);
+            if (found == first.end())
+                first.emplace(block.GetType(), std::move(record));
+        }
+    }
+    return nUses;
 }
 
 int QvUserApp::ItemOnServer(int nOperation, int nMedia, const char* lpszName, int nId, const char* lpszDescription,

@@ -222,6 +222,12 @@ void QvWinApp::ReleaseVoiceItemRef(int nId)
         pApp->ReleaseVoiceItemRef(nId);
 }
 
+int QvWinApp::CountItemUses(BOOL bFax, int nId)
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr ? pApp->CountItemUses(bFax != FALSE, nId) : 0;
+}
+
 void QvWinApp::AddFaxItemRef(int nId)
 {
     if (QvUserApp* pApp = GetActiveUserApp())

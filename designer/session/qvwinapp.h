@@ -193,6 +193,11 @@ public:
     // written when it is modified (skipped while the designer is busy). 0,
     // or -1 without an active application.
     int AutoSave();
+    // The active application's local design file written as a tick writes
+    // it, busy or not, when it is modified: an application the end of the
+    // session leaves for the recovery keeps the work done until then. 0, or
+    // -1 without an active application.
+    int WriteRecoveryCopy();
 
     // ---- the server record of QvBlockRecordServices and QvAppSession, and
     // QvListServices over it (softsvc.cpp) ----
@@ -291,6 +296,7 @@ public:
     void ReleaseVoiceItemRef(int nId) override;
     void AddFaxItemRef(int nId) override;
     void ReleaseFaxItemRef(int nId) override;
+    int CountItemUses(BOOL bFax, int nId) override;
 
     // ---- QvItemServices' and QvBlockRecordServices' copies and pastes
     // through the clip application, with QvConflictContext's FindClipItem

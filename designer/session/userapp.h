@@ -200,6 +200,9 @@ public:
     void ReleaseVoiceItemRef(int nId) { AdjustItemRef(false, nId, FALSE); }
     void AddFaxItemRef(int nId) { AdjustItemRef(true, nId, TRUE); }
     void ReleaseFaxItemRef(int nId) { AdjustItemRef(true, nId, FALSE); }
+    // How many item fields of the program's blocks play the item, whatever
+    // its count says.
+    int CountItemUses(bool bFax, int nId) const;
     bool IsSpokenNameRecorded();
     // Item 9999 added on the server and named in the record. The server's
     // result code.

@@ -319,8 +319,16 @@ void UIMDIFrame::CloseUnaskedPrograms()
         if (windows.empty())
             continue;
         windows.front()->EndProgramNoteEdits();
-        if (pProgram == nullptr || pProgram->IsModified())
+        if (pProgram == nullptr)
             continue;
+        if (pProgram->IsModified()) {
+            // Left locked for the recovery at the next start, which offers
+            // the local copy: it takes the work done until now.
+            ActivatePageWindow(windows.front());
+            if (pSession != nullptr)
+                pSession->WriteRecoveryCopy();
+            continue;
+        }
         // The session closes the active application.
         ActivatePageWindow(windows.front());
         if (pSession != nullptr)

@@ -8,6 +8,11 @@
 
 #include "qvwnd.h"
 
+// A control of another window class that keeps its own procedure refuses a
+// WM_CLOSE from then on, with a beep: inside the designer's frame a close
+// can only come from another program. Its children made so far do too.
+void QvRefuseClose(HWND hWnd);
+
 class QvListCtrl : public QvWnd {
 public:
     BOOL Create(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,

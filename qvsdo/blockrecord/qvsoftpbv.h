@@ -66,6 +66,9 @@ public:
     void ReleasePermissionRefs();
     void AddPermissionRefs();
     void CopyItemsToClip();
+    // How many of the block's item fields name the item: fax items for a
+    // Fax Select block, voice items for every other.
+    int CountItemUses(BOOL bFax, int nId);
     void CopyPermissionsToClip();
     void ReplaceVoiceItemID(short nOld, short nNew);
     void ReplaceFaxItemID(short nOld, short nNew);

@@ -346,6 +346,18 @@ void QvSoftRecPBV::AddItemRefs()
     }
 }
 
+int QvSoftRecPBV::CountItemUses(BOOL bFax, int nId)
+{
+    if ((IsFaxSelect() != FALSE) != (bFax != FALSE))
+        return 0;
+    PrepareField(0xFFFF);
+    int nUses = 0;
+    for (int i = 0; i < m_nVoiceFax; ++i)
+        if (QvFieldValue(m_pVoiceFaxSoftID[i], this).AsInt16() == nId)
+            ++nUses;
+    return nUses;
+}
+
 void QvSoftRecPBV::CopyItemsToClip()
 {
     PrepareField(0xFFFF);

@@ -48,6 +48,9 @@ public:
     // resolver's choices say; -1 when no such items are clipped.
     virtual int PasteVoiceItems(QvConflictResolver* pResolver) = 0;
     virtual int PasteFaxItems(QvConflictResolver* pResolver) = 0;
+    // How many item fields of the active application's blocks play the
+    // item, read from the blocks (0 without an application).
+    virtual int CountItemUses(BOOL bFax, int nId) = 0;
     // What the clip holds.
     virtual bool IsBlockClipEmpty() = 0;
     virtual bool IsVoiceClipEmpty() = 0;

@@ -54,6 +54,16 @@ int Tell(UINT nId, int nButtons = QV_BTN_OK, int nDefault = QV_ANS_OK, int nSeve
     return pHandler->ReportFault(kSoftDialogCause, nSeverity, nButtons, nDefault, &msg, nullptr, 0, __FILE__, __LINE__);
 }
 
+// A message naming one item.
+void TellAbout(UINT nId, const char* lpszName)
+{
+    QvFaultHandlerObj* pHandler = GetFaultHandler();
+    QV_CHECK(pHandler!=nullptr);
+    QvArgList msg(nId, lpszName);
+    pHandler->ReportFault(kSoftDialogCause, QV_SEV_EXCLAMATION, QV_BTN_OK, QV_ANS_OK, &msg, nullptr, 0, __FILE__,
+                          __LINE__);
+}
+
 int IsRecordFree(BOOL bVoice, QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree)
 {
     rNameFree = rIdFree = FALSE;
@@ -614,6 +624,17 @@ void QvSoftGroupVoiceFaxEditor::OnDelete()
     HWND hList = GetSubCtrlHWND(List);
     if (ListView_GetSelectedCount(hList) == 0)
         return;
+    // The blocks are asked, not the items' counts: a recording a block
+    // plays never leaves the server.
+    const Medium& m = IsVoice() ? kVoice : kFax;
+    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(hList, i, LVNI_SELECTED)) {
+        QvSoftRec* pItem = ItemOf(i);
+        if (pItem != nullptr && App().CountItemUses(IsVoice() ? FALSE : TRUE, QvFieldValue(m.wId, pItem).AsInt16()) > 0) {
+            TellAbout(IsVoice() ? IDS_SDO_VOICEPLAYED : IDS_SDO_FAXPLAYED, QvFieldValue(m.wName, pItem).AsText());
+            return;
+        }
+    }
     // The items leave the server at once and Cancel cannot bring them back:
     // the user is asked first.
     if (Tell(IDS_SDO_DELETEITEMS, QV_BTN_YESNO, QV_ANS_NO, QV_SEV_QUESTION) != QV_ANS_YES)
@@ -621,7 +642,6 @@ void QvSoftGroupVoiceFaxEditor::OnDelete()
     QvSoftRec* pActive = App().GetActiveUserApp();
     if (pActive == nullptr)
         return;
-    const Medium& m = IsVoice() ? kVoice : kFax;
     std::vector<int> ids;
     for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0;
          i = ListView_GetNextItem(hList, i, LVNI_SELECTED))

@@ -56,6 +56,8 @@
 #define IDS_SDO_FAXLEFTNEW          8087
 #define IDS_SDO_NAMETAKEN           8122
 #define IDS_SDO_DELETEITEMS         8125
+#define IDS_SDO_VOICEPLAYED         8127
+#define IDS_SDO_FAXPLAYED           8128
 
 /* The session's answers while a service of it is not built */
 #define IDS_SDO_NA_RECORDVOICE          1554

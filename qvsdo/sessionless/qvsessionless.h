@@ -64,6 +64,7 @@ public:
     int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override;
     int PasteVoiceItems(QvConflictResolver* pResolver) override;
     int PasteFaxItems(QvConflictResolver* pResolver) override;
+    int CountItemUses(BOOL bFax, int nId) override;
     bool IsBlockClipEmpty() override;
     bool IsVoiceClipEmpty() override;
     bool IsFaxClipEmpty() override;

@@ -132,6 +132,7 @@ int QvSessionlessServices::CopyVoiceItem(QvSoftRec*, BOOL, BOOL) { return NotAva
 int QvSessionlessServices::CopyFaxItem(QvSoftRec*, BOOL, BOOL) { return NotAvailable(IDS_SDO_NA_COPYFAX); }
 int QvSessionlessServices::PasteVoiceItems(QvConflictResolver*) { return NotAvailable(IDS_SDO_NA_PASTEVOICE); }
 int QvSessionlessServices::PasteFaxItems(QvConflictResolver*) { return NotAvailable(IDS_SDO_NA_PASTEFAX); }
+int QvSessionlessServices::CountItemUses(BOOL, int) { return 0; }
 bool QvSessionlessServices::IsBlockClipEmpty() { return true; }
 bool QvSessionlessServices::IsVoiceClipEmpty() { return true; }
 bool QvSessionlessServices::IsFaxClipEmpty() { return true; }

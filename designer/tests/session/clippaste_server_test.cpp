@@ -83,43 +83,8 @@ long FieldOf(Page& rPage, const char* lpszBlock, WORD wField)
     return QvFieldValue(wField, &record).AsInt32();
 }
 
-// The item tests' fixture with the designer's clipboard program, which the
-// page editors' copy and paste use.
-class ClipPasteServerTest : public itemtest::ItemServerTest {
-protected:
-    void SetUp() override
-    {
-        ItemServerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        clip = std::make_unique<ClipboardProgram>(*frame);
-        frame->clipboardProgram = clip.get();
-    }
-    void TearDown() override
-    {
-        if (clip) {
-            frame->clipboardProgram = nullptr;
-            clip->Empty();
-            clip.reset();
-        }
-        ItemServerTest::TearDown();
-    }
-
-    std::unique_ptr<ClipboardProgram> clip;
-};
-
-// The frame's Copy of the blocks: the clipboard emptied, the session told,
-// the blocks copied with what they use.
-int CopyBlocks(ClipboardProgram& rClip, QvWinApp& rSession, Page& rPage, const std::vector<PowerBlock*>& blocks)
-{
-    List selection;
-    selection.ownsElements(false);
-    for (PowerBlock* pBlock : blocks)
-        selection.add(*pBlock);
-    rClip.Empty();
-    rSession.SetBlockClip();
-    return rClip.CopyPowerBlocks(selection, &rPage);
-}
+using ClipPasteServerTest = itemtest::ClipItemServerTest;
+using itemtest::CopyBlocks;
 
 // Blocks using voice items 12 and 13, fax item 3, list 6 and an imported
 // application copied from A into B, whose Greeting has another ID and whose

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "editor/clipprog.h"
 #include "editor/mdiedit.h"
 #include "additem.h"
 #include "mediafiles.h"
@@ -227,6 +229,84 @@ inline std::vector<std::string> TempListing()
     FindClose(h);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The item tests' fixture with the designer's clipboard program, which the
+// page editors' copy and paste use.
+class ClipItemServerTest : public ItemServerTest {
+protected:
+    void SetUp() override
+    {
+        ItemServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clip = std::make_unique<ClipboardProgram>(*frame);
+        frame->clipboardProgram = clip.get();
+    }
+    void TearDown() override
+    {
+        if (clip) {
+            frame->clipboardProgram = nullptr;
+            clip->Empty();
+            clip.reset();
+        }
+        ItemServerTest::TearDown();
+    }
+
+    std::unique_ptr<ClipboardProgram> clip;
+};
+
+// The frame's Copy of the blocks: the clipboard emptied, the session told,
+// the blocks copied with what they use.
+inline int CopyBlocks(ClipboardProgram& rClip, QvWinApp& rSession, Page& rPage, const std::vector<PowerBlock*>& blocks)
+{
+    List selection;
+    selection.ownsElements(false);
+    for (PowerBlock* pBlock : blocks)
+        selection.add(*pBlock);
+    rClip.Empty();
+    rSession.SetBlockClip();
+    return rClip.CopyPowerBlocks(selection, &rPage);
+}
+
+// Each listed item's use count and "In use" against the item fields of the
+// application's blocks that play it, read from the blocks themselves: ""
+// when all agree, else "name: count c, played by n, In use s;" for each
+// item that differs.
+inline std::string UseCountMismatches(QvUserApp& rApp)
+{
+    std::map<std::pair<bool, int>, int> played;
+    {
+        ModelProgramScope asked(rApp.GetProgram());
+        for (ListIterator pages(rApp.GetProgram()->GetPages()); pages;) {
+            Page& page = static_cast<Page&>(pages++);
+            for (ListIterator blocks(page.GetBlocks()); blocks;) {
+                PowerBlock& block = static_cast<PowerBlock&>(blocks++);
+                QvSoftRecPBV record(block.RecordID(), &block, block.GetHandle(), block.GetType());
+                record.PrepareField(0xFFFF);
+                const bool bFax = record.GetID() == 23004;
+                for (int i = 0; i < record.GetNbVoiceFaxFields(); ++i)
+                    ++played[{bFax, QvFieldValue(record.GetVoiceFaxField(i), &record).AsInt16()}];
+            }
+        }
+    }
+    std::string out;
+    for (const bool bFax : {false, true}) {
+        QvObArray& rList = rApp.ItemList(bFax);
+        for (int i = 0; i < rList.GetSize(); ++i) {
+            auto* pItem = static_cast<QvServerItem*>(rList.GetAt(i));
+            const int nPlayed = played[{bFax, pItem->GetItemId()}];
+            ZelSymbolState state{};
+            ZelGetSymbolState(pItem->GetSymbol(), &state);
+            const int nCount = static_cast<int>(state.RefCnt);
+            const std::string shown = static_cast<const char*>(QvFieldValue(bFax ? FI_IN_USE : VI_IN_USE, pItem).AsText());
+            if (nCount != nPlayed || shown != (nPlayed > 0 ? "Yes" : "No"))
+                out += static_cast<const char*>(QvFieldValue(bFax ? FI_NAME : VI_NAME, pItem).AsText()) +
+                       std::string(": count ") + std::to_string(nCount) + ", played by " +
+                       std::to_string(nPlayed) + ", In use " + shown + ";";
+        }
+    }
+    return out;
 }
 
 }  // namespace itemtest

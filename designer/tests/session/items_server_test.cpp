@@ -4,6 +4,7 @@
 // every refusal leaves both as they were, with its message.
 #include "itemfixture.h"
 #include "blockrecord/qvsoftpbv.h"
+#include "editor/editchild.h"
 #include "objects/icons.h"
 
 using namespace itemtest;
@@ -828,6 +829,209 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
     }
     EXPECT_EQ(Listed(*pApp, false), "4 Prompt ();");
     EXPECT_EQ(Listed(*pApp, true), "2 Form () [];");
+}
+
+// One step of a block sheet's driving: a button clicked, an entry chosen
+// in a picker, OK (refused or taken) or Cancel.
+struct SheetStep {
+    enum Kind { ClickButton, Choose, Ok, Cancel } kind;
+    int control;
+    const char* text;
+};
+
+SheetStep Clicked(int nControl) { return {SheetStep::ClickButton, nControl, nullptr}; }
+SheetStep Chosen(int nCombo, const char* lpszEntry) { return {SheetStep::Choose, nCombo, lpszEntry}; }
+const SheetStep kOk = {SheetStep::Ok, 0, nullptr};
+const SheetStep kCancel = {SheetStep::Cancel, 0, nullptr};
+
+// Sequences of the Menu, Announcement and Fax Select sheets, run through
+// the sheets themselves (new blocks whose defaults meet an existing item,
+// OK refused then taken, Cancel after a refusal, a picker changed several
+// times, a sheet reopened and cancelled), and blocks copied, pasted and
+// deleted: after each, every item's use count and "In use" are the fields
+// of the blocks that play it.
+TEST_F(ClipItemServerTest, AnItemsUseCountIsTheFieldsThatPlayItAfterEverySequence)
+{
+    QvUserApp* pApp = Open("Uses|2040|1");
+    ASSERT_NE(pApp, nullptr);
+    // A Menu's invalid-response prompt names ID 1 by default: made before
+    // the item of that ID, it plays the item from the item's start.
+    ASSERT_NE(NewBlock(*pApp, *frame, 402, "M0"), nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "ItemA", 1), 0);
+    ASSERT_EQ(AddItem(*pApp, false, "ItemB", 2), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "FormA", 1), 0);
+    EXPECT_EQ(UseCountMismatches(*pApp), "");
+    Page& main = *pApp->GetProgram()->GetMainPage();
+    const std::string kVoiceLeft = "A voice item cannot be left as '<new voice item>'";
+    const std::string kFaxLeft = "A fax item cannot be left as '<new fax item>'";
+
+    std::vector<SheetStep> steps;
+    int sheets = 0;
+    std::function<void(HWND, size_t)> drive = [&](HWND h, size_t from) {
+        for (size_t i = from; i < steps.size(); ++i) {
+            const SheetStep& step = steps[i];
+            switch (step.kind) {
+            case SheetStep::ClickButton:
+                Click(SheetControl(h, step.control, "Button"), false);
+                break;
+            case SheetStep::Choose: {
+                HWND hCombo = SheetControl(h, step.control, "ComboBox");
+                ChooseEntry(hCombo, step.text);
+                EXPECT_EQ(Selected(hCombo), step.text);
+                break;
+            }
+            case SheetStep::Cancel:
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                return;
+            case SheetStep::Ok: {
+                const size_t seen = boxes.size();
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                // A refused OK answers with its box; the sheet comes back.
+                if (i + 1 < steps.size())
+                    WhenIdle(
+                        h, [&, h, seen] { return boxes.size() > seen && IsWindowEnabled(h) && GetActiveWindow() == h; },
+                        [&, h, i] { drive(h, i + 1); });
+                return;
+            }
+            }
+        }
+    };
+    onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+        // A pasted block's name is another's: the proposed name is taken.
+        if (record.caption.find("conflict (") != std::string::npos)
+            return IDOK;
+        if (!record.text.empty())
+            return 0;
+        ++sheets;
+        drive(h, 0);
+        return -1;
+    };
+    const auto sheet = [&](PowerBlock* pBlock, std::vector<SheetStep> run) {
+        ASSERT_NE(pBlock, nullptr);
+        steps = std::move(run);
+        sheets = 0;
+        bool changed = false;
+        pBlock->EditProperties(&changed);
+        EXPECT_EQ(sheets, 1);
+    };
+
+    PowerBlock* pM1 = nullptr;
+    PowerBlock* pA1 = nullptr;
+    PowerBlock* pF1 = nullptr;
+    PowerBlock* pM2 = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> said;
+    } kRows[] = {
+        {"a new Menu's no-response prompt ItemA, its invalid-response prompt ItemA by default",
+         [&] { sheet(pM1 = NewBlock(*pApp, *frame, 402, "M1"), {Chosen(310, "ItemA"), kOk}); }, {}},
+        {"a new Announcement plays ItemA",
+         [&] { sheet(pA1 = NewBlock(*pApp, *frame, 393, "A1"), {Clicked(301), Chosen(305, "ItemA"), kOk}); }, {}},
+        {"a new Menu's OK refused, then every prompt ItemB",
+         [&] {
+             sheet(pM2 = NewBlock(*pApp, *frame, 402, "M2"),
+                   {kOk, Chosen(301, "ItemB"), Chosen(310, "ItemB"), Chosen(319, "ItemB"), kOk});
+         },
+         {kVoiceLeft}},
+        {"a new Menu's OK refused, then Cancel",
+         [&] { sheet(NewBlock(*pApp, *frame, 402, "M3"), {kOk, kCancel}); }, {kVoiceLeft}},
+        {"a new Fax Select's OK refused, then FormA",
+         [&] { sheet(pF1 = NewBlock(*pApp, *frame, 413, "F1"), {kOk, Chosen(301, "FormA"), kOk}); }, {kFaxLeft}},
+        {"an Announcement's item changed three times",
+         [&] { sheet(pA1, {Chosen(305, "ItemB"), Chosen(305, "ItemA"), Chosen(305, "ItemB"), kOk}); }, {}},
+        {"a Menu's sheet reopened, changed and cancelled",
+         [&] { sheet(pM1, {Chosen(310, "ItemB"), Chosen(319, "ItemB"), kCancel}); }, {}},
+        {"blocks copied and pasted",
+         [&] {
+             ASSERT_EQ(CopyBlocks(*clip, *session, main, {pM1, pA1, pF1}), 0);
+             EditChild* pEditor = frame->windows.back()->FindPane<EditChild>();
+             ASSERT_NE(pEditor, nullptr);
+             EXPECT_EQ(pEditor->PasteAt({500, 300}, 1), 0);
+         },
+         {}},
+        {"a block deleted", [&] { main.DeletePowerBlock(pM2); }, {}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        boxes.clear();
+        row.run();
+        EXPECT_EQ(boxes, row.said);
+        EXPECT_EQ(UseCountMismatches(*pApp), "");
+    }
+    // The rows played what they said: ItemA by M0 and M3 once, by M1 and
+    // its copy twice each; ItemB by A1 and its copy; FormA by F1 and its
+    // copy.
+    EXPECT_EQ(pApp->CountItemUses(false, 1), 6);
+    EXPECT_EQ(pApp->CountItemUses(false, 2), 2);
+    EXPECT_EQ(pApp->CountItemUses(true, 1), 2);
+}
+
+// Define > Voice Items and Fax Items refuse to delete an item a block plays
+// even when its count says otherwise: the item stays listed, in the program
+// and on the server; an item no block plays goes.
+TEST_F(ItemServerTest, AnItemABlockPlaysIsNotDeletedWhateverItsCountSays)
+{
+    QvUserApp* pApp = Open("Played|2041|1");
+    ASSERT_NE(pApp, nullptr);
+    const struct {
+        const char* name;
+        bool fax;
+        int type;
+        WORD field;
+        const char* item;
+        int id;
+        int record;  // the item's record on the server
+        int (QvWinApp::*define)();
+        std::string refusal;
+    } kCases[] = {
+        {"voice", false, 393, 28011, "Spoken", 5, 5, &QvWinApp::DefineVoiceItems,
+         "The voice item 'Spoken' is played by a block of the application and cannot be deleted."},
+        {"fax", true, 413, 28031, "Sheet", 6, 10006, &QvWinApp::DefineFaxItems,
+         "The fax item 'Sheet' is sent by a block of the application and cannot be deleted."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(AddItem(*pApp, c.fax, c.item, c.id), 0);
+        PowerBlock* pBlock = NewBlock(*pApp, *frame, c.type, c.fax ? "Send" : "Say");
+        ASSERT_NE(pBlock, nullptr);
+        {
+            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), static_cast<WORD>(c.type));
+            record.ReleaseItemRefs();
+            QvFieldValue(c.field, &record).AssignInt16(static_cast<short>(c.id));
+            record.SetModified();
+            record.VerifyAndApply();
+            record.AddItemRefs();
+        }
+        ASSERT_EQ(pApp->CountItemUses(c.fax, c.id), 1);
+        QvServerItem* pItem = pApp->FindItem(c.fax, c.id);
+        ASSERT_NE(pItem, nullptr);
+        // The count gone wrong: the item is listed as unused.
+        pItem->AdjustRefCount(FALSE);
+        ASSERT_EQ(QvFieldValue(c.fax ? FI_IN_USE : VI_IN_USE, pItem).AsText(), CString("No"));
+
+        const auto pressDelete = [&] {
+            boxes.clear();
+            onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+                ListView_SetItemState(GetDlgItem(h, 101), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                return PressInEditor(h, 105, [&] { return !boxes.empty(); });
+            };
+            driver.Answer(IDYES);
+            EXPECT_EQ((session.get()->*c.define)(), 0);
+        };
+        pressDelete();
+        EXPECT_EQ(boxes, std::vector<std::string>{c.refusal});
+        EXPECT_NE(pApp->FindItem(c.fax, c.id), nullptr);
+        EXPECT_NE(ZelFindSymbol(c.item), 0u);
+        EXPECT_TRUE(Stored(*pApp, c.record));
+
+        // Once the block is gone, the item goes after the question.
+        pApp->GetProgram()->GetMainPage()->DeletePowerBlock(pBlock);
+        pressDelete();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Delete the selected items? They are removed from the application at once."});
+        EXPECT_EQ(pApp->FindItem(c.fax, c.id), nullptr);
+        EXPECT_FALSE(Stored(*pApp, c.record));
+    }
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)

@@ -4,6 +4,7 @@
 // close box and the end of the Windows session, for every sequence of
 // answers to their questions; and a save with a note being edited in an
 // inactive window of the application.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <owl/mdi.h>
 #include <qvtest/dialogdriver.h>
@@ -699,6 +700,87 @@ TEST_F(ShellSessionEnd, TheEndOfTheSessionUnderAnyDialogLeavesNoLockAndNothingTo
             RegisterProgramFolder(sessionserver::ProgramFolder());
             RemoveFolder(folder);
         }
+    }
+}
+
+// The end of the session without its question (as a forced log-off sends
+// it), and the end after a change made once it had asked (ExitA opened
+// after the question): ExitA, modified
+// by the notes typed into its windows, stays locked for the recovery at
+// the next start, and the process is ended the moment WM_ENDSESSION
+// returns. The recovery then offered brings back the notes as typed.
+TEST_F(ShellSessionEnd, AnEndWithoutTheQuestionLeavesTheTypedNotesToRecover)
+{
+    const struct {
+        const char* name;
+        bool asked;  // the question came before the notes were typed
+        std::vector<std::string> typed;
+    } rows[] = {{"no question", false, {"ExitAMAINunasked", "ExitASUBunasked"}},
+                {"a change after the question", true, {"ExitAMAINafter"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto endUnasked = [&] {
+            std::thread([] {
+                ::Sleep(180000);
+                std::fprintf(stderr, "the child never ended\n");
+                std::fflush(stderr);
+                ::TerminateProcess(::GetCurrentProcess(), kNeverEnded);
+            }).detach();
+            if (row.asked) {
+                // The question closes what it finds; the application is
+                // opened and changed after it.
+                if (::SendMessageA(Frame().GetHandle(), WM_QUERYENDSESSION, 0, 0) == FALSE)
+                    ::TerminateProcess(::GetCurrentProcess(), kEndRefused);
+                run->Pump();
+                if (Open("ExitA") == nullptr)
+                    ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+                const EditedWindow edited = EditNote(Frame().GetActivePageWindow(), row.typed[0]);
+                if (edited.note == nullptr || !Session().FindUserAppByName("ExitA")->IsModified())
+                    ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+            } else {
+                OpenedApp exitA = {"ExitA", 5500, {}, {}};
+                if (!OpenWithTwoEditedWindows(exitA, "unasked"))
+                    ::TerminateProcess(::GetCurrentProcess(), kNoModalWindow);
+            }
+            const HWND hFrame = Frame().GetHandle();
+            std::thread([hFrame] {
+                ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
+                ::TerminateProcess(::GetCurrentProcess(), kEndedByTheSession);
+            }).detach();
+            for (;;) {
+                run->Pump();
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            }
+        };
+        EXPECT_EXIT(endUnasked(), ::testing::ExitedWithCode(kEndedByTheSession), "");
+        // The child passes the rows before its own without their checks.
+        if (std::strstr(::GetCommandLineA(), "--gtest_internal_run_death_test") != nullptr)
+            continue;
+        EXPECT_EQ(LockHolder(5500), "7301");
+        const std::string folder = RegisteredProgramFolder();
+        ASSERT_NE(folder, sessionserver::ProgramFolder()) << "the child's own program folder";
+
+        AnswerBoxesWith(IDYES);
+        boxes.clear();
+        Session().RecoverApplications();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("A recovery version of the application 'ExitA' was found."), std::string::npos)
+            << boxes[0];
+        QvUserApp* pApp = Session().FindUserAppByName("ExitA");
+        ASSERT_NE(pApp, nullptr);
+        std::vector<std::string> notes;
+        for (ListIterator pages(pApp->GetProgram()->GetPages()); pages;) {
+            Page& page = static_cast<Page&>(pages++);
+            for (ListIterator it(page.GetTextNotes()); it;)
+                notes.push_back(static_cast<const char*>(static_cast<QvTextUI&>(it++).GetTextBase().GetText()));
+        }
+        for (const std::string& typed : row.typed)
+            EXPECT_THAT(notes, ::testing::Contains(typed));
+        AnswerQuestions({IDNO});
+        Command(CM_FILE_CLOSE);
+        EXPECT_EQ(LockHolder(5500), "");
+        RegisterProgramFolder(sessionserver::ProgramFolder());
+        RemoveFolder(folder);
     }
 }
 

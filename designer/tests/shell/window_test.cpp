@@ -20,6 +20,7 @@
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
+#include "qvdrgwnd.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -440,13 +441,25 @@ TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
 
 // Ends the test program when a test has not finished in time: a modal loop
 // waiting on a window that no one answers must not hang the run.
+// The row of a table test that runs now, named when the test program
+// crashes or hangs in it.
+char g_row[256] = "";
+
+LONG WINAPI NameTheRow(EXCEPTION_POINTERS*)
+{
+    std::fprintf(stderr, "the test program crashed in the row \"%s\"\n", g_row);
+    std::fflush(stderr);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 class Watchdog {
 public:
     explicit Watchdog(int seconds)
         : m_thread([this, seconds] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                  std::fprintf(stderr, "watchdog: the test did not finish within %d s\n", seconds);
+                  std::fprintf(stderr, "watchdog: the test did not finish within %d s (row \"%s\")\n", seconds,
+                               g_row);
                   std::fflush(stderr);
                   ::TerminateProcess(::GetCurrentProcess(), 3);
               }
@@ -470,6 +483,59 @@ private:
     std::thread m_thread;
 };
 
+// The windows inside the frame that are no page window: the MDI client,
+// the page windows' panes and their controls, the docked Block palette and
+// its contents, the toolbar, the status line.
+BOOL CALLBACK CollectInner(HWND h, LPARAM l)
+{
+    if ((::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+    return TRUE;
+}
+
+std::string NameOf(HWND h)
+{
+    char name[64] = {};
+    ::GetClassNameA(h, name, sizeof name);
+    return std::string(name) + " #" + std::to_string(::GetDlgCtrlID(h));
+}
+
+// A close sent by another program to a window inside the frame is refused,
+// as the frame's own controls are the designer's to close: each window
+// stays, and the page window still draws its page. That holds with no
+// modal window running; under one, the modal table below.
+TEST(ShellWindows, AWindowInsideTheFrameRefusesACloseSentToIt)
+{
+    OptionsFileScope options;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    run.Pump();
+    EditMDI* pWindow = frame.GetPageWindows().at(0);
+    ASSERT_NE(PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150), nullptr);
+    std::vector<HWND> inner;
+    ::EnumChildWindows(frame.GetHandle(), CollectInner, reinterpret_cast<LPARAM>(&inner));
+    ASSERT_GT(inner.size(), 6u);
+    std::vector<std::string> names;
+    for (HWND h : inner)
+        names.push_back(NameOf(h) + " in " + NameOf(::GetParent(h)));
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const HWND h = inner[i];
+        const std::string& name = names[i];
+        if (!::IsWindow(h)) {
+            ADD_FAILURE() << name << " went before its close";
+            continue;
+        }
+        ::SendMessageA(h, WM_CLOSE, 0, 0);
+        run.Pump();
+        EXPECT_TRUE(::IsWindow(h)) << name;
+    }
+    ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+    EXPECT_NE(pWindow->FindPane<EditChild>(), nullptr);
+    pWindow->GetProgram()->ClearModified();
+    run.Exit();
+}
+
 // The modal windows of the designer, each opened by the command that runs it.
 const struct ModalKind {
     const char* name;
@@ -485,10 +551,13 @@ const struct ModalKind {
 // question, the frame and the modified application's window stay, and the
 // frame is enabled again once it has ended. The same holds for a close or
 // a command that another program sends to the page window under it (the
-// one whose block's sheet runs).
+// one whose block's sheet runs), and for a close sent to the MDI client,
+// the docked palette and the Blocks window: each of them stays. A crash or
+// a hang names its row.
 TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
 {
     Watchdog watchdog(240);
+    const LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = ::SetUnhandledExceptionFilter(NameTheRow);
     OptionsFileScope options;
     qvtest::DialogDriver driver;
     ShellRun run;
@@ -502,23 +571,35 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
     ASSERT_NE(pBlock, nullptr);
     EditChild* pEditor = pWindow->FindPane<EditChild>();
     ASSERT_NE(pEditor, nullptr);
+    ASSERT_NE(frame.GetPaletteManager().GetPalette(), nullptr);
+    ASSERT_NE(frame.GetPaletteWindow(), nullptr);
+    // The windows the ways are sent to.
+    const HWND targets[] = {hFrame, pWindow->GetHandle(), frame.GetClientWindow()->GetHandle(),
+                            frame.GetPaletteManager().GetPalette()->m_hWnd, frame.GetPaletteWindow()->GetHandle()};
+    enum Target { ToFrame, ToPageWindow, ToClient, ToDockedPalette, ToBlocksWindow };
     const struct {
         const char* name;
         UINT msg;
         WPARAM wParam;
         LPARAM lParam;
-        bool bPageWindow;  // sent to the page window, else to the frame
-    } ways[] = {{"the close box", WM_SYSCOMMAND, SC_CLOSE, 0, false},
-                {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x20000001 | (0x3E << 16), false},
-                {"File > Exit", WM_COMMAND, CM_FILE_EXIT, 0, false},
-                {"File > Close", WM_COMMAND, CM_FILE_CLOSE, 0, false},
-                {"a close sent by another program", WM_CLOSE, 0, 0, false},
-                {"WM_CLOSE sent to the page window", WM_CLOSE, 0, 0, true},
-                {"SC_CLOSE sent to the page window", WM_SYSCOMMAND, SC_CLOSE, 0, true},
-                {"File > Exit sent to the page window", WM_COMMAND, CM_FILE_EXIT, 0, true}};
+        Target target;
+    } ways[] = {{"the close box", WM_SYSCOMMAND, SC_CLOSE, 0, ToFrame},
+                {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x20000001 | (0x3E << 16), ToFrame},
+                {"File > Exit", WM_COMMAND, CM_FILE_EXIT, 0, ToFrame},
+                {"File > Close", WM_COMMAND, CM_FILE_CLOSE, 0, ToFrame},
+                {"a close sent by another program", WM_CLOSE, 0, 0, ToFrame},
+                {"WM_CLOSE sent to the page window", WM_CLOSE, 0, 0, ToPageWindow},
+                {"SC_CLOSE sent to the page window", WM_SYSCOMMAND, SC_CLOSE, 0, ToPageWindow},
+                {"File > Exit sent to the page window", WM_COMMAND, CM_FILE_EXIT, 0, ToPageWindow},
+                {"WM_CLOSE sent to the MDI client", WM_CLOSE, 0, 0, ToClient},
+                {"SC_CLOSE sent to the MDI client", WM_SYSCOMMAND, SC_CLOSE, 0, ToClient},
+                {"WM_CLOSE sent to the docked palette", WM_CLOSE, 0, 0, ToDockedPalette},
+                {"WM_CLOSE sent to the Blocks window", WM_CLOSE, 0, 0, ToBlocksWindow},
+                {"SC_CLOSE sent to the Blocks window", WM_SYSCOMMAND, SC_CLOSE, 0, ToBlocksWindow}};
     for (const auto& kind : kinds) {
         for (const auto& way : ways) {
-            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            std::snprintf(g_row, sizeof g_row, "%s, %s", kind.name, way.name);
+            SCOPED_TRACE(g_row);
             pEditor->ClearSelection();
             pEditor->ClickSelect(pBlock, false, 1);
             pProgram->SetModified();
@@ -540,7 +621,7 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
                 bDisabled = !::IsWindowEnabled(hFrame);
                 // The way out, dispatched by a loop running while the
                 // dialog runs, as the dialog's own loop would.
-                ::PostMessageA(way.bPageWindow ? pWindow->GetHandle() : hFrame, way.msg, way.wParam, way.lParam);
+                ::PostMessageA(targets[way.target], way.msg, way.wParam, way.lParam);
                 for (int pass = 0; pass < 4; ++pass) {
                     MSG msg;
                     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -568,8 +649,12 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
             ASSERT_EQ(frame.GetPageWindows().size(), 1u);
             EXPECT_EQ(frame.GetPageWindows()[0], pWindow);
             EXPECT_TRUE(pProgram->IsModified());
+            for (HWND hTarget : targets)
+                EXPECT_TRUE(::IsWindow(hTarget));
         }
     }
+    g_row[0] = '\0';
+    ::SetUnhandledExceptionFilter(previousFilter);
     driver.OnDialog(nullptr);
     pProgram->ClearModified();
     run.Exit();

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,11 @@ public:
     {
         return paste ? paste(22802, pResolver) : QvSessionlessServices::PasteFaxItems(pResolver);
     }
+    int CountItemUses(BOOL bFax, int nId) override
+    {
+        const auto it = itemUses.find(std::make_pair(bFax != FALSE, nId));
+        return it != itemUses.end() ? it->second : 0;
+    }
     bool IsBlockClipEmpty() override { return blockClipEmpty; }
     bool IsVoiceClipEmpty() override { return voiceClipEmpty; }
     bool IsFaxClipEmpty() override { return faxClipEmpty; }
@@ -198,6 +204,7 @@ public:
     bool voiceClipEmpty = true;
     bool faxClipEmpty = true;
     bool clipFromActiveApp = false;
+    std::map<std::pair<bool, int>, int> itemUses;  // {fax, ID}: the fields that play it
 
     std::vector<std::string> blockCalls;  // e.g. "AddVoiceItemRef 5", in order
     QvSoftRec* serverRec = nullptr;       // null: no server record
