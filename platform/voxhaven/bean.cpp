@@ -366,6 +366,7 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     }
     host = "127.0.0.1";
     ldapPort = relay->LocalPort();
+    Trace("LDAPBean: the directory connection goes through 127.0.0.1:" + std::to_string(ldapPort));
 
     const std::wstring wideHost = WideOf(host);
     LdapConnection ld(ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort)));
