@@ -5,8 +5,9 @@
 //
 //   voxhaven_portracer <trace file> <event names' stem> <result file>
 //
-// It signals "<stem>-ready" once it follows the trace, stops when
-// "<stem>-stop" is set, and writes one line to the result file:
+// It signals "<stem>-ready" once it follows the trace, releases the
+// semaphore "<stem>-tried" once for each port it tried to connect to, stops
+// when "<stem>-stop" is set, and writes one line to the result file:
 // "ports connected answered taken received", the relay ports it saw, those it
 // connected to, the connections on which bytes came back, the ports it
 // listened on, and the connections to its own listeners that sent it bytes.
@@ -105,19 +106,26 @@ int main(int argc, char** argv) {
     const std::string stem = argv[2];
     g_stop = CreateEventA(nullptr, TRUE, FALSE, (stem + "-stop").c_str());
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (stem + "-ready").c_str());
+    HANDLE tried = CreateSemaphoreA(nullptr, 0, 100000, (stem + "-tried").c_str());
     HANDLE trace = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (!g_stop || !ready || trace == INVALID_HANDLE_VALUE) {
+    if (!g_stop || !ready || !tried || trace == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "voxhaven_portracer: cannot follow %s\n", argv[1]);
         return 1;
     }
     SetEvent(ready);
     std::vector<std::thread> races;
     std::string pending;
-    while (WaitForSingleObject(g_stop, 0) == WAIT_TIMEOUT) {
+    // After the stop, what the trace holds still is counted, not raced.
+    bool stopping = false;
+    for (;;) {
+        if (!stopping)
+            stopping = WaitForSingleObject(g_stop, 0) == WAIT_OBJECT_0;
         char chunk[4096];
         DWORD got = 0;
         if (!ReadFile(trace, chunk, sizeof chunk, &got, nullptr) || got == 0) {
+            if (stopping)
+                break;
             // Followed as closely as a program can: the relay's port is open
             // only until the LDAP client connects.
             SwitchToThread();
@@ -134,9 +142,12 @@ int main(int argc, char** argv) {
             // The connect comes first, before anything that takes time.
             const int port = std::atoi(line.c_str() + at + sizeof kPortMark - 1);
             ++g_ports;
+            if (stopping)
+                continue;
             SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
             sockaddr_in addr = Loopback(port);
             const bool connected = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            ReleaseSemaphore(tried, 1, nullptr);
             races.emplace_back(FollowUp, s, port, connected);
         }
     }

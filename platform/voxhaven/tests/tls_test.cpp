@@ -265,7 +265,8 @@ std::string ProgramFolder() {
 // each relay's port, connects there first and asks for the root entry,
 // then listens on the port itself, beside plain and secure logins: it never
 // gets an answer of the directory's nor a byte of a bind, and every login
-// and its search succeed.
+// and its search succeed. Each bean lives until the racer has tried its
+// port, however slowly it follows.
 TEST(RelayPort, AnotherLocalProgramGetsNeitherTheDirectoryNorTheBind) {
     if (RefusalWhenInstalled() != 0)
         GTEST_SKIP() << "the server's certificate is refused; the secure logins need one that is taken";
@@ -280,7 +281,8 @@ TEST(RelayPort, AnotherLocalProgramGetsNeitherTheDirectoryNorTheBind) {
     DeleteFileA(result.c_str());
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (stem + "-ready").c_str());
     HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, (stem + "-stop").c_str());
-    ASSERT_TRUE(ready && stop);
+    HANDLE tried = CreateSemaphoreA(nullptr, 0, 100000, (stem + "-tried").c_str());
+    ASSERT_TRUE(ready && stop && tried);
     std::string command = "\"" + ProgramFolder() + "voxhaven_portracer.exe\" \"" + trace + "\" " + stem + " \"" +
                           result + "\"";
     STARTUPINFOA startup = {};
@@ -305,6 +307,9 @@ TEST(RelayPort, AnotherLocalProgramGetsNeitherTheDirectoryNorTheBind) {
             EXPECT_EQ(Lines(bean, "(&(locationname=Headquarters)(objectclass=NETWLOCATION))", "locationid", ""),
                       std::vector<std::string>{"2"});
         }
+        const HANDLE triedOrEnded[] = {tried, racer.hProcess};
+        EXPECT_EQ(WaitForMultipleObjects(2, triedOrEnded, FALSE, 60000), WAIT_OBJECT_0)
+            << "the racer did not try the relay's port";
         bean->Release();
     }
     SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
@@ -314,12 +319,13 @@ TEST(RelayPort, AnotherLocalProgramGetsNeitherTheDirectoryNorTheBind) {
     CloseHandle(racer.hThread);
     CloseHandle(ready);
     CloseHandle(stop);
+    CloseHandle(tried);
     int ports = -1, connected = -1, answered = -1, taken = -1, received = -1;
     std::ifstream(result) >> ports >> connected >> answered >> taken >> received;
     DeleteFileA(trace.c_str());
     DeleteFileA(result.c_str());
     EXPECT_EQ(ports, 2 * kLogins) << "the racer did not see every relay's port";
-    EXPECT_GT(connected, 0) << "the racer reached no relay's port: the test shows nothing";
+    EXPECT_EQ(connected, ports) << "a relay's port took no connection while its bean lived";
     EXPECT_EQ(answered, 0) << "the racer got answers of the directory through a relay";
     EXPECT_EQ(received, 0) << "a bean's LDAP client connected to the racer's listener and sent it its bind";
     std::printf("the racer saw %d relay ports, connected to %d, listened on %d of them afterwards\n", ports,
