@@ -1,5 +1,6 @@
 // The relay itself, beside a directory that floods it and a client that
 // never reads: the relay's end does not wait on the client.
+#include "stallingpeer.h"
 #include "tlsrelay.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,15 @@ class FloodingDirectory {
 public:
     FloodingDirectory() {
         m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int len = sizeof addr;
-        if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        m_listener = ListenOnLoopback(1, &m_port);
+        if (m_listener == INVALID_SOCKET)
             return;
-        m_port = ntohs(addr.sin_port);
         m_thread = std::thread([this] { Flood(); });
     }
     ~FloodingDirectory() {
         m_stop = true;
-        closesocket(m_listener);
+        if (m_listener != INVALID_SOCKET)
+            closesocket(m_listener);
         if (m_thread.joinable())
             m_thread.join();
         CloseHandle(m_stalled);

@@ -93,18 +93,30 @@ bool SendAll(SOCKET s, const std::string& bytes) {
 
 }  // namespace
 
-StallingPeer::StallingPeer(Stall how, DWORD intervalMs) : m_how(how), m_intervalMs(intervalMs) {
-    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+SOCKET ListenOnLoopback(int backlog, int* port) {
+    *port = 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int len = sizeof addr;
-    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(m_listener, 8) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (s == INVALID_SOCKET)
+        return INVALID_SOCKET;
+    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, backlog) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    *port = ntohs(addr.sin_port);
+    return s;
+}
+
+StallingPeer::StallingPeer(Stall how, DWORD intervalMs) : m_how(how), m_intervalMs(intervalMs) {
+    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_listener = ListenOnLoopback(8, &m_port);
+    if (m_listener == INVALID_SOCKET)
         return;
-    m_port = ntohs(addr.sin_port);
     m_acceptor = std::thread([this] { Accept(); });
 }
 

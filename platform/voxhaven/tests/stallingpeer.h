@@ -27,6 +27,10 @@ enum class Stall {
     kTrickleFrame,     // a file store's reply frame, one byte per interval
 };
 
+// A socket listening on 127.0.0.1 at a free port (*port), or
+// INVALID_SOCKET (*port 0) when none can be made.
+SOCKET ListenOnLoopback(int backlog, int* port);
+
 class StallingPeer {
 public:
     // A byte of a trickle goes every intervalMs.
