@@ -90,10 +90,27 @@ const wchar_t* AliasOf(const std::wstring& name) {
     return _wcsicmp(name.c_str(), L"userid") == 0 ? L"uid" : nullptr;
 }
 
+// What BindWithin gives when the relay could not learn the LDAP client's
+// socket, so carries nothing: no code of the directory's.
+constexpr ULONG kUncheckedClient = 0x10000;
+
+// The socket of the LDAP client's connection, once it has connected (which
+// Wine's client does with the first request); INVALID_SOCKET without one.
+// Some clients fill only the low 32 bits of the answer.
+SOCKET ClientSocket(LDAP* ld) {
+    SOCKET s = 0;
+    if (ldap_get_optionW(ld, LDAP_OPT_DESC, &s) != LDAP_SUCCESS || s == 0 || s == INVALID_SOCKET ||
+        s == static_cast<SOCKET>(0xffffffffu))
+        return INVALID_SOCKET;
+    return s;
+}
+
 // Wine's synchronous bind waits for its answer without a limit: the bind is
 // sent, its answer waited for within the limit, and abandoned after it. The
-// LDAP client's limit ends only the wait for the answer's first bytes, so
-// the relay holds it for the whole answer.
+// LDAP client's limit does not hold for every answer that stops part of the
+// way, so the relay holds it for the whole answer. Once the bind is sent the
+// client is connected: the relay learns its socket and carries that
+// connection only.
 ULONG BindWithin(LDAP* ld, TlsRelay& relay, PWCHAR dn, PWCHAR secret, int seconds) {
     relay.Arm(seconds);
     struct Disarm {
@@ -106,6 +123,10 @@ ULONG BindWithin(LDAP* ld, TlsRelay& relay, PWCHAR dn, PWCHAR secret, int second
         // code; a bind that cannot be sent has no server to go to.
         const ULONG rc = LdapGetLastError();
         return rc != LDAP_SUCCESS && rc < 0x100 ? rc : static_cast<ULONG>(LDAP_SERVER_DOWN);
+    }
+    if (!relay.Admit(ClientSocket(ld))) {
+        ldap_abandon(ld, id);
+        return kUncheckedClient;
     }
     l_timeval limit = {seconds, 0};
     LDAPMessage* answer = nullptr;
@@ -155,6 +176,9 @@ public:
 private:
     HRESULT Fail(const std::string& name, const std::string& text, long code = kRefused);
     HRESULT DirectoryFail(ULONG rc, const std::string& what);
+    // A daemon that did not answer within its limit is a timeout (85), as
+    // the directory's is; one that cannot be reached or broke off is not.
+    HRESULT DaemonFail(const DaemonLink& link);
     // A directory call that ended with rc: a limit that ran out says that the
     // directory did not answer waitedFor within seconds; anything else is
     // DirectoryFail with otherwise.
@@ -166,9 +190,16 @@ private:
     // anonymousToo: a search, which an anonymous login may make with
     // context none.
     bool CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo = false);
-    // The reader's connection to the mapping's directory; with SSL on, over
-    // the checked secure connection to the mapping's ldaps host at sslPort.
-    HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld);
+    // The reader's connection to the mapping's directory and the relay that
+    // carries it; with SSL on, over the checked secure connection to the
+    // mapping's ldaps host at sslPort. The relay outlives the connection.
+    HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld,
+                          std::unique_ptr<TlsRelay>* relay);
+    // A reader's connection whose relay has ended (its limit ran out, or the
+    // directory closed it) carries nothing more: the next search makes a new
+    // one as the login made it. When that fails, the call fails saying why,
+    // and the one after tries again.
+    HRESULT UsableReader();
     // The daemon checks the password and makes the session; the reader's
     // connection is made meanwhile, or with SSL first.
     HRESULT PasswordLogin(const std::string& server, int sslPort, const std::string& certFolder,
@@ -225,10 +256,16 @@ HRESULT LDAPBean::DirectoryFail(ULONG rc, const std::string& what) {
     return Fail(text ? AnsiOf(text) : "directory error", what, static_cast<long>(rc));
 }
 
+HRESULT LDAPBean::DaemonFail(const DaemonLink& link) {
+    return link.TimedOut() ? Fail("Timeout", link.Error(), kTimedOut) : Fail("ServerUnreachable", link.Error());
+}
+
 HRESULT LDAPBean::DirectoryWaitFail(ULONG rc, const std::string& waitedFor, int seconds,
                                     const std::string& otherwise) {
     if (rc == LDAP_TIMEOUT)
         return Fail("Timeout", NoAnswer(m_directory, waitedFor, seconds), kTimedOut);
+    if (rc == LDAP_SERVER_DOWN)
+        return DirectoryFail(rc, m_directory + " ended the connection during " + waitedFor);
     return DirectoryFail(rc, otherwise);
 }
 
@@ -280,18 +317,24 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long sslPort, BSTR certFolder, 
     m_certFolder = Ansi(certFolder);
     if (ctx.empty() && !(user.empty() && pwd.empty()))
         return Done("Login", PasswordLogin(srv, static_cast<int>(sslPort), Ansi(certFolder), user, location, pwd));
+    std::unique_ptr<TlsRelay> relay;
     LDAP* ld = nullptr;
-    const HRESULT hr = ConnectReader(srv, static_cast<int>(sslPort), Ansi(certFolder), &ld);
+    const HRESULT hr = ConnectReader(srv, static_cast<int>(sslPort), Ansi(certFolder), &ld, &relay);
     if (FAILED(hr))
         return Done("Login", hr);
+    m_relay = std::move(relay);
     if (ctx.empty()) {
         m_ld = ld;  // anonymous: the reader's connection without a session
         return Done("Login", S_OK);
     }
-    return Done("Login", Resume(ld, user, location, ctx));
+    const HRESULT resumed = Resume(ld, user, location, ctx);
+    if (FAILED(resumed))
+        m_relay.reset();
+    return Done("Login", resumed);
 }
 
-HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::string& certFolder, LDAP** out) {
+HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::string& certFolder, LDAP** out,
+                                std::unique_ptr<TlsRelay>* relayOut) {
     std::string host = m_mapping.ldapHost;
     int ldapPort = m_mapping.ldapPort;
     std::string readerPassword;
@@ -318,30 +361,39 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
         if (!relay->OpenPlain(host, ldapPort, limit, &code, &why)) {
             if (code == kTimedOut)
                 return Fail("Timeout", NoAnswer(m_directory, "the connection", limit), kTimedOut);
-            return DirectoryFail(LDAP_SERVER_DOWN, "the directory cannot be reached");
+            return DirectoryFail(LDAP_SERVER_DOWN, m_directory + " cannot be reached");
         }
     }
     host = "127.0.0.1";
     ldapPort = relay->LocalPort();
+    Trace("LDAPBean: the directory connection goes through 127.0.0.1:" + std::to_string(ldapPort));
 
     const std::wstring wideHost = WideOf(host);
     LdapConnection ld(ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort)));
     if (!ld)
-        return DirectoryFail(LdapGetLastError(), "the directory cannot be reached");
+        return DirectoryFail(LdapGetLastError(), m_directory + " cannot be reached");
     ULONG version = LDAP_VERSION3;
     ldap_set_optionW(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
+    // A lost connection is made again by the bean, through a new relay,
+    // never by the client to the old relay's port.
+    ldap_set_optionW(ld.get(), LDAP_OPT_AUTO_RECONNECT, LDAP_OPT_OFF);
     // A directory that does not answer fails the call instead of holding it.
     l_timeval connectTimeout = {limit, 0};
     const ULONG connected = ldap_connect(ld.get(), &connectTimeout);
     if (connected != LDAP_SUCCESS)
-        return DirectoryWaitFail(connected, "the connection", limit, "the directory cannot be reached");
+        return connected == LDAP_TIMEOUT ? DirectoryWaitFail(connected, "the connection", limit, std::string())
+                                         : DirectoryFail(connected, m_directory + " cannot be reached");
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
     const ULONG rc =
         BindWithin(ld.get(), *relay, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()), limit);
+    if (rc == kUncheckedClient)
+        return Fail("UncheckedConnection",
+                    "the directory connection's own client cannot be told from another program's, so it is not used",
+                    LDAP_LOCAL_ERROR);
     if (rc != LDAP_SUCCESS)
         return DirectoryWaitFail(rc, "the reader's bind", limit, "the reader's bind");
     *out = ld.release();
-    m_relay = std::move(relay);
+    *relayOut = std::move(relay);
     return S_OK;
 }
 
@@ -375,8 +427,9 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
             return E_OUTOFMEMORY;
         sent = kept->Ok() && kept->Send(login);
     }
+    std::unique_ptr<TlsRelay> relay;
     LDAP* ld = nullptr;
-    const HRESULT connected = ConnectReader(srv, sslPort, certFolder, &ld);
+    const HRESULT connected = ConnectReader(srv, sslPort, certFolder, &ld, &relay);
     if (FAILED(connected)) {
         if (sent)
             EndUnusedSession(*kept);
@@ -390,7 +443,7 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
         sent = link.Ok() && link.Send(login);
     DaemonReply reply;
     if (!sent || !link.ReadReply(&reply))
-        return Fail("ServerUnreachable", link.Error());
+        return DaemonFail(link);
     const bool session = (reply.code == 0 || reply.code == kPasswordExpired) && !reply.values.empty() &&
                          PlainContextId(reply.values[0]);
     if (!session) {
@@ -401,6 +454,7 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
     // An expired password's session is kept too: the caller reads its
     // context id to change the password.
     m_ld = reader.release();
+    m_relay = std::move(relay);
     m_context = reply.values[0];
     m_link = std::move(kept);
     if (reply.code != 0)
@@ -466,9 +520,9 @@ HRESULT LDAPBean::Forward(const std::vector<std::string>& fields, bool valuesAre
     DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
     DaemonReply reply;
     if (!link.Ok() || !link.Connect(m_context, "32", &reply))
-        return Fail("ServerUnreachable", link.Error());
+        return DaemonFail(link);
     if (reply.code == 0 && !link.Request(fields, &reply))
-        return Fail("ServerUnreachable", link.Error());
+        return DaemonFail(link);
     if (reply.code == 0 && !valuesAreSuccess)
         return S_OK;
     std::vector<ErrorRecord> errors;
@@ -547,6 +601,9 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
         return Done("Search", hr);
     if (scope < 0 || scope > 2)
         return Done("Search", Fail("BadArgument", "scope 0, 1 or 2"));
+    hr = UsableReader();
+    if (FAILED(hr))
+        return Done("Search", hr);
     m_attributes.clear();
     const std::wstring list = Wide(attrList);
     for (size_t at = 0; at <= list.size();) {
@@ -667,9 +724,28 @@ void LDAPBean::CloseReader() {
 void LDAPBean::ReopenReader() {
     if (m_ld)
         return;
+    std::unique_ptr<TlsRelay> relay;
     LDAP* ld = nullptr;
-    if (SUCCEEDED(ConnectReader(m_server, m_sslPort, m_certFolder, &ld)))
+    if (SUCCEEDED(ConnectReader(m_server, m_sslPort, m_certFolder, &ld, &relay))) {
         m_ld = ld;
+        m_relay = std::move(relay);
+    }
+}
+
+HRESULT LDAPBean::UsableReader() {
+    if (!m_ld || !m_relay || !m_relay->Ended())
+        return S_OK;
+    Trace("LDAPBean: the directory connection has ended; it is made again");
+    std::unique_ptr<TlsRelay> relay;
+    LDAP* ld = nullptr;
+    const HRESULT hr = ConnectReader(m_server, m_sslPort, m_certFolder, &ld, &relay);
+    if (FAILED(hr))
+        return hr;
+    EndSearch();
+    ldap_unbind(m_ld);
+    m_ld = ld;
+    m_relay = std::move(relay);
+    return S_OK;
 }
 
 // The logout over the login's connection, while the daemon still serves it:
@@ -700,7 +776,7 @@ HRESULT LDAPBean::Logout(BSTR contextId) {
         if (!link.Ok() || !link.Connect(ctx, "32", &reply) || (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))) {
             if (own)
                 ReopenReader();
-            return Done("Logout", Fail("ServerUnreachable", link.Error()));
+            return Done("Logout", DaemonFail(link));
         }
     }
     if (reply.code != 0) {

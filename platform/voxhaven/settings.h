@@ -16,8 +16,10 @@
 //   QV_VOXHAVEN_REPEAT_PAGE  "1": every ordered search serves the first
 //                            ordered search's filter again
 //   QV_VOXHAVEN_TRACE        a file to which each call and its result is
-//                            appended; context ids and passwords appear
-//                            only as "(set)" or "(none)"
+//                            appended, and the loopback port each
+//                            directory connection goes through; context
+//                            ids and passwords appear only as "(set)" or
+//                            "(none)"
 #pragma once
 
 #include <string>

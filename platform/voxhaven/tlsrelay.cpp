@@ -119,12 +119,18 @@ long CheckCertificateFile(const std::string& path, const std::string& host, std:
 
 TlsRelay::~TlsRelay() {
     m_stop = true;
+    if (m_wake)
+        SetEvent(m_wake);
     if (m_thread.joinable())
         m_thread.join();
     if (m_listener != INVALID_SOCKET)
         closesocket(m_listener);
     if (m_remote != INVALID_SOCKET)
         closesocket(m_remote);
+    if (m_wake)
+        CloseHandle(m_wake);
+    if (m_accepting)
+        CloseHandle(m_accepting);
     if (m_haveContext)
         DeleteSecurityContext(&m_context);
     if (m_haveCred)
@@ -134,10 +140,19 @@ TlsRelay::~TlsRelay() {
 bool TlsRelay::SendAll(SOCKET s, const char* data, size_t n) {
     while (n > 0) {
         const int r = send(s, data, static_cast<int>(n), 0);
-        if (r <= 0)
+        if (r > 0) {
+            data += r;
+            n -= static_cast<size_t>(r);
+            continue;
+        }
+        if (r == 0 || WSAGetLastError() != WSAEWOULDBLOCK || m_stop || RanOut())
             return false;
-        data += r;
-        n -= static_cast<size_t>(r);
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(s, &writable);
+        timeval tick = {0, 200 * 1000};
+        if (select(0, nullptr, &writable, nullptr, &tick) < 0)
+            return false;
     }
     return true;
 }
@@ -178,18 +193,42 @@ bool TlsRelay::ConnectRemote(const std::string& host, int port, int waitSeconds,
 }
 
 bool TlsRelay::Listen(std::string* why) {
+    m_wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_accepting = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // No other program may listen on the port beside the relay.
+    const BOOL exclusive = TRUE;
+    if (m_listener != INVALID_SOCKET)
+        setsockopt(m_listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+                   sizeof exclusive);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int len = sizeof addr;
-    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (!m_wake || !m_accepting || m_listener == INVALID_SOCKET ||
+        bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listener, SOMAXCONN) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        WSAEventSelect(m_listener, m_accepting, FD_ACCEPT) != 0) {
         *why = "no loopback listener can be made";
         return false;
     }
     m_localPort = ntohs(addr.sin_port);
     m_thread = std::thread([this] { Relay(); });
+    return true;
+}
+
+bool TlsRelay::Admit(SOCKET client) {
+    sockaddr_in own = {};
+    int len = sizeof own;
+    if (client == INVALID_SOCKET || getsockname(client, reinterpret_cast<sockaddr*>(&own), &len) != 0 ||
+        own.sin_family != AF_INET)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_clientMutex);
+        m_client = own;
+        m_clientKnown = true;
+    }
+    SetEvent(m_wake);
     return true;
 }
 
@@ -350,24 +389,105 @@ long TlsRelay::CheckCertificate(const std::string& host, const std::string& cert
     return code;
 }
 
+namespace {
+
+// Ends a connection at once, with a reset rather than a close: nothing it
+// sent is read, nothing is sent to it.
+void Refuse(SOCKET s) {
+    const linger hard = {1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
+    closesocket(s);
+}
+
+// A peer that connects before the LDAP client's address is known waits
+// unread; more than this many at once are refused.
+constexpr size_t kMostHeld = 64;
+
+}  // namespace
+
+void TlsRelay::Relay() {
+    const SOCKET local = AcceptClient();
+    if (local != INVALID_SOCKET) {
+        Carry(local);
+        shutdown(local, SD_BOTH);
+        closesocket(local);
+        shutdown(m_remote, SD_BOTH);
+    }
+    m_ended = true;
+    RefuseUntilStopped();
+}
+
+bool TlsRelay::IsClient(SOCKET s) {
+    sockaddr_in peer = {};
+    int len = sizeof peer;
+    if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
+        return false;
+    std::lock_guard<std::mutex> lock(m_clientMutex);
+    return m_clientKnown && peer.sin_addr.s_addr == m_client.sin_addr.s_addr && peer.sin_port == m_client.sin_port;
+}
+
+void TlsRelay::AcceptWaiting(std::vector<SOCKET>* held) {
+    for (;;) {
+        const SOCKET s = accept(m_listener, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            return;
+        // An accepted socket takes the listener's event; its own waits are
+        // the relay's selects.
+        WSAEventSelect(s, nullptr, 0);
+        if (held && held->size() < kMostHeld)
+            held->push_back(s);
+        else
+            Refuse(s);
+    }
+}
+
+SOCKET TlsRelay::AcceptClient() {
+    std::vector<SOCKET> held;
+    SOCKET client = INVALID_SOCKET;
+    while (client == INVALID_SOCKET && !m_stop && !RanOut()) {
+        AcceptWaiting(&held);
+        bool known;
+        {
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            known = m_clientKnown;
+        }
+        if (known) {
+            for (SOCKET& s : held) {
+                if (client == INVALID_SOCKET && IsClient(s))
+                    client = s;
+                else
+                    Refuse(s);
+            }
+            held.clear();
+            if (client != INVALID_SOCKET)
+                break;
+        }
+        const HANDLE events[] = {m_wake, m_accepting};
+        WaitForMultipleObjects(2, events, FALSE, 200);
+    }
+    for (SOCKET s : held)
+        Refuse(s);
+    return client;
+}
+
+void TlsRelay::RefuseUntilStopped() {
+    while (!m_stop) {
+        AcceptWaiting(nullptr);
+        const HANDLE events[] = {m_wake, m_accepting};
+        WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    }
+}
+
 // Plain bytes of the LDAP client go out encrypted; what the server sends
 // comes back decrypted. Either side closing ends both.
-void TlsRelay::Relay() {
-    SOCKET local = INVALID_SOCKET;
-    while (!m_stop && !RanOut() && local == INVALID_SOCKET) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(m_listener, &readable);
-        timeval tick = {0, 200 * 1000};
-        if (select(0, &readable, nullptr, nullptr, &tick) > 0)
-            local = accept(m_listener, nullptr, nullptr);
-    }
-    closesocket(m_listener);
-    m_listener = INVALID_SOCKET;
-    if (local == INVALID_SOCKET)
-        return;
+void TlsRelay::Carry(SOCKET local) {
     const BOOL noDelay = TRUE;
     setsockopt(local, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    // Neither side's sends wait beyond a tick: a peer that does not read
+    // holds the relay only until its limit or its end.
+    u_long nonBlocking = 1;
+    ioctlsocket(local, FIONBIO, &nonBlocking);
+    ioctlsocket(m_remote, FIONBIO, &nonBlocking);
     std::string received = m_extra;
     std::vector<char> buffer(m_plain ? 0 : m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
     bool open = true;
@@ -408,16 +528,21 @@ void TlsRelay::Relay() {
         FD_ZERO(&readable);
         FD_SET(local, &readable);
         FD_SET(m_remote, &readable);
+        FD_SET(m_listener, &readable);
         timeval tick = {0, 200 * 1000};
         const int ready = select(0, &readable, nullptr, nullptr, &tick);
         if (ready < 0)
             break;
         if (ready == 0)
             continue;
+        if (FD_ISSET(m_listener, &readable))
+            AcceptWaiting(nullptr);
         char chunk[16384];
         if (FD_ISSET(local, &readable)) {
             const size_t most = m_plain ? sizeof chunk : std::min<size_t>(sizeof chunk, m_sizes.cbMaximumMessage);
             const int n = recv(local, chunk, static_cast<int>(most), 0);
+            if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+                continue;
             if (n <= 0)
                 break;
             if (m_plain) {
@@ -437,15 +562,14 @@ void TlsRelay::Relay() {
         }
         if (FD_ISSET(m_remote, &readable)) {
             const int n = recv(m_remote, chunk, sizeof chunk, 0);
+            if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+                continue;
             if (n <= 0)
                 break;
             received.append(chunk, static_cast<size_t>(n));
             open = decrypt();
         }
     }
-    shutdown(local, SD_BOTH);
-    closesocket(local);
-    shutdown(m_remote, SD_BOTH);
 }
 
 }  // namespace vx

@@ -2,10 +2,16 @@
 // certificate over ldaps, so the bean makes the TLS connection itself
 // through Schannel, checks the server's certificate before any LDAP byte,
 // and carries the LDAP client's plain bytes over it from a loopback
-// listener that takes one connection. A plain connection goes the same way,
-// without TLS: the LDAP client's limits cover only the wait for an answer's
-// first bytes, and it reads the rest without one, so the relay holds the
-// limit of the whole answer and ends the connection when it runs out.
+// listener. A plain connection goes the same way, without TLS: the LDAP
+// client's limits do not hold for every answer that stops part of the way,
+// so the relay holds the limit of the whole answer and ends the connection
+// when it runs out.
+//
+// Any local program may connect to a loopback port. The relay carries only
+// the connection whose peer is the LDAP client's own socket (Admit), holds
+// every connection unread until it knows that socket, and refuses every
+// other one without a byte; it keeps its port for its whole life, so no
+// other program can listen there while the LDAP client may still connect.
 #pragma once
 
 #include <winsock2.h>
@@ -15,8 +21,10 @@
 #include <schannel.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vx {
 
@@ -45,8 +53,7 @@ public:
     // (refused without a name), within its dates, naming host (81 when
     // nothing answers there). The connect and each wait of the handshake
     // last at most waitSeconds (85 when one ran out). Then listens on
-    // 127.0.0.1 for the one connection of the LDAP client. False with the
-    // refusal's code and why.
+    // 127.0.0.1 for the LDAP client. False with the refusal's code and why.
     bool Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
               int waitSeconds, long* code, std::string* why);
     // The same without TLS: the connect lasts at most waitSeconds (85 when
@@ -54,6 +61,10 @@ public:
     bool OpenPlain(const std::string& host, int port, int waitSeconds, long* code, std::string* why);
     // Where the LDAP client connects.
     int LocalPort() const { return m_localPort; }
+    // The LDAP client's own socket, once it has connected: the one
+    // connection the relay carries is the one whose peer is that socket's
+    // address. False when the socket has no address.
+    bool Admit(SOCKET client);
 
     // A limit on the answer the LDAP client now waits for, however it
     // arrives: when it runs out before Disarm, both connections are ended,
@@ -61,6 +72,10 @@ public:
     void Arm(int seconds);
     void Disarm() { m_armed = false; }
     bool Expired() const { return m_expired; }
+    // Whether the relay carries nothing more: its limit ran out, either side
+    // closed, or the LDAP client never came. Its port stays its own until
+    // it goes.
+    bool Ended() const { return m_ended; }
 
 private:
     // Connects m_remote to host:port within waitSeconds.
@@ -74,6 +89,22 @@ private:
     long CheckCertificate(const std::string& host, const std::string& certFolder, const std::string& certName,
                           std::string* why);
     void Relay();
+    // The LDAP client's connection, accepted and checked; INVALID_SOCKET
+    // when the relay stopped or its limit ran out first.
+    SOCKET AcceptClient();
+    // Carries bytes between the LDAP client and the server until either
+    // closes, the limit runs out or the relay stops.
+    void Carry(SOCKET local);
+    // Accepts the connections waiting on the listener: into *held (the
+    // LDAP client's is among them, or comes later), or refused when held
+    // is null or full.
+    void AcceptWaiting(std::vector<SOCKET>* held);
+    bool IsClient(SOCKET s);
+    // Every connection made to the port from now on is refused, until the
+    // relay stops.
+    void RefuseUntilStopped();
+    // Sends n bytes whole; a peer that does not take them holds it only
+    // until the relay stops or an armed limit runs out.
     bool SendAll(SOCKET s, const char* data, size_t n);
 
     SOCKET m_remote = INVALID_SOCKET;
@@ -92,6 +123,12 @@ private:
     std::atomic<DWORD> m_deadline{0};  // GetTickCount() value at which an armed limit runs out
     std::atomic<bool> m_expired{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
+    HANDLE m_wake = nullptr;      // set on stop and when the client's address is known
+    HANDLE m_accepting = nullptr; // set while a connection waits on the listener
+    std::mutex m_clientMutex;
+    bool m_clientKnown = false;
+    sockaddr_in m_client = {};    // the LDAP client's own address
     std::thread m_thread;
 };
 

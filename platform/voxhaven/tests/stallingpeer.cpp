@@ -73,9 +73,18 @@ std::string MessageId(long id) {
     return Tlv(0x02, bytes);
 }
 
-// A bind's answer: success, no texts.
+// An answer of the kind given (0x61 a bind's, 0x65 a search's closing one):
+// success, no texts.
+std::string Answer(unsigned char kind, long id) {
+    return Tlv(0x30, MessageId(id) + Tlv(kind, std::string("\x0a\x01\x00\x04\x00\x04\x00", 7)));
+}
+
 std::string BindAnswer(long id) {
-    return Tlv(0x30, MessageId(id) + Tlv(0x61, std::string("\x0a\x01\x00\x04\x00\x04\x00", 7)));
+    return Answer(0x61, id);
+}
+
+std::string SearchEntry(long id) {
+    return Tlv(0x30, MessageId(id) + Tlv(0x64, Tlv(0x04, "cn=stalled,o=nowhere") + Tlv(0x30, "")));
 }
 
 bool SendAll(SOCKET s, const std::string& bytes) {
@@ -84,18 +93,30 @@ bool SendAll(SOCKET s, const std::string& bytes) {
 
 }  // namespace
 
-StallingPeer::StallingPeer(Stall how, DWORD intervalMs) : m_how(how), m_intervalMs(intervalMs) {
-    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+SOCKET ListenOnLoopback(int backlog, int* port) {
+    *port = 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int len = sizeof addr;
-    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(m_listener, 8) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (s == INVALID_SOCKET)
+        return INVALID_SOCKET;
+    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, backlog) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    *port = ntohs(addr.sin_port);
+    return s;
+}
+
+StallingPeer::StallingPeer(Stall how, DWORD intervalMs) : m_how(how), m_intervalMs(intervalMs) {
+    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_listener = ListenOnLoopback(8, &m_port);
+    if (m_listener == INVALID_SOCKET)
         return;
-    m_port = ntohs(addr.sin_port);
     m_acceptor = std::thread([this] { Accept(); });
 }
 
@@ -154,13 +175,14 @@ void StallingPeer::Accept() {
             closesocket(s);
             return;
         }
+        const int number = ++m_connections;
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_served.emplace_back([this, s] { Serve(s); });
+        m_served.emplace_back([this, s, number] { Serve(s, number); });
     }
 }
 
 // Serves until the peer closes; the socket is closed by Close.
-void StallingPeer::Serve(SOCKET s) {
+void StallingPeer::Serve(SOCKET s, int number) {
     const BOOL noDelay = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     std::string body;
@@ -178,12 +200,26 @@ void StallingPeer::Serve(SOCKET s) {
         if (ReadLdapMessage(s, &body, &id))
             trickle = std::string("\x30\x83\x01\x00\x00", 5) + MessageId(id) + std::string(64, 'x');
         break;
-    case Stall::kHalfSearch:
-        if (ReadLdapMessage(s, &body, &id) && SendAll(s, BindAnswer(id)) && ReadLdapMessage(s, &body, &id)) {
-            const std::string entry =
-                Tlv(0x30, MessageId(id) + Tlv(0x64, Tlv(0x04, "cn=stalled,o=nowhere") + Tlv(0x30, "")));
-            SendAll(s, entry.substr(0, entry.size() / 2));
+    case Stall::kHalfSearchOnce:
+        if (number > 1) {
+            // A directory that answers: the bind, then every search with one
+            // entry, until the client goes.
+            bool answering = ReadLdapMessage(s, &body, &id) && SendAll(s, BindAnswer(id));
+            while (answering && ReadLdapMessage(s, &body, &id))
+                answering = SendAll(s, SearchEntry(id) + Answer(0x65, id));
+            break;
         }
+        // fall through
+    case Stall::kHalfSearch:
+        // The LDAP client's own limit ends a wait for an answer none of
+        // whose bytes came, but not one that stops after its first bytes.
+        if (ReadLdapMessage(s, &body, &id) && SendAll(s, BindAnswer(id)) && ReadLdapMessage(s, &body, &id))
+            SendAll(s, Answer(0x65, id).substr(0, 7));
+        break;
+    case Stall::kCloseAfterBind:
+        if (ReadLdapMessage(s, &body, &id) && SendAll(s, BindAnswer(id)))
+            ReadLdapMessage(s, &body, &id);
+        shutdown(s, SD_BOTH);
         break;
     case Stall::kHalfHandshake:
     case Stall::kTrickleHandshake: {

@@ -6,6 +6,7 @@
 #include "ldapclient.h"
 
 #include <gtest/gtest.h>
+#include <qvtest/childstart.h>
 
 #include <fstream>
 
@@ -250,6 +251,85 @@ TEST(SecureDirectory, AWrongSslPortIsUnreachable) {
     EXPECT_LT(SecureLogin(bean, CertFolder(true), 1), 0);
     EXPECT_EQ(LastErrors(bean)[0].code, 81);
     bean->Release();
+}
+
+// Where this test program lies, with its trailing backslash.
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+// Another local program (voxhaven_portracer) follows the bean's trace for
+// each relay's port, connects there first and asks for the root entry,
+// then listens on the port itself, beside plain and secure logins: it never
+// gets an answer of the directory's nor a byte of a bind, and every login
+// and its search succeed. Each bean lives until the racer has tried its
+// port, however slowly it follows.
+TEST(RelayPort, AnotherLocalProgramGetsNeitherTheDirectoryNorTheBind) {
+    if (RefusalWhenInstalled() != 0)
+        GTEST_SKIP() << "the server's certificate is refused; the secure logins need one that is taken";
+    WriteTlsMapping();
+    const std::string folder = CertFolder(true);
+    const int sslPort = std::atoi(Server().Setting("ldaps_port").c_str());
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string stem = "vxracer-" + std::to_string(GetCurrentProcessId());
+    const std::string trace = std::string(temp) + stem + ".trace", result = std::string(temp) + stem + ".result";
+    DeleteFileA(trace.c_str());
+    DeleteFileA(result.c_str());
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (stem + "-ready").c_str());
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, (stem + "-stop").c_str());
+    HANDLE tried = CreateSemaphoreA(nullptr, 0, 100000, (stem + "-tried").c_str());
+    ASSERT_TRUE(ready && stop && tried);
+    std::string command = "\"" + ProgramFolder() + "voxhaven_portracer.exe\" \"" + trace + "\" " + stem + " \"" +
+                          result + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION racer = {};
+    ASSERT_TRUE(qvtest::StartProcess("the port racer", nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, &startup, &racer));
+    const HANDLE started[] = {ready, racer.hProcess};
+    ASSERT_EQ(WaitForMultipleObjects(2, started, FALSE, 60000), WAIT_OBJECT_0) << "the racer did not start";
+    SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", trace.c_str());
+    constexpr int kLogins = 8;
+    for (int i = 0; i < 2 * kLogins; ++i) {
+        const bool secure = i % 2 == 1;
+        SCOPED_TRACE(std::string(secure ? "secure" : "plain") + " login " + std::to_string(i / 2 + 1));
+        IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+        ASSERT_NE(bean, nullptr);
+        Bstr server(kTlsServer), empty(""), sfx(Server().Setting("suffix")), location("2");
+        const HRESULT login = secure ? SecureLogin(bean, folder, sslPort)
+                                     : bean->Login(1, server, 389, sslPort, empty, sfx, empty, location, empty, nullptr);
+        EXPECT_EQ(login, S_OK) << (LastErrors(bean).empty() ? std::string() : LastErrors(bean)[0].text2);
+        if (SUCCEEDED(login)) {
+            EXPECT_EQ(Lines(bean, "(&(locationname=Headquarters)(objectclass=NETWLOCATION))", "locationid", ""),
+                      std::vector<std::string>{"2"});
+        }
+        const HANDLE triedOrEnded[] = {tried, racer.hProcess};
+        EXPECT_EQ(WaitForMultipleObjects(2, triedOrEnded, FALSE, 60000), WAIT_OBJECT_0)
+            << "the racer did not try the relay's port";
+        bean->Release();
+    }
+    SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
+    SetEvent(stop);
+    EXPECT_EQ(WaitForSingleObject(racer.hProcess, 60000), WAIT_OBJECT_0) << "the racer did not end";
+    CloseHandle(racer.hProcess);
+    CloseHandle(racer.hThread);
+    CloseHandle(ready);
+    CloseHandle(stop);
+    CloseHandle(tried);
+    int ports = -1, connected = -1, answered = -1, taken = -1, received = -1;
+    std::ifstream(result) >> ports >> connected >> answered >> taken >> received;
+    DeleteFileA(trace.c_str());
+    DeleteFileA(result.c_str());
+    EXPECT_EQ(ports, 2 * kLogins) << "the racer did not see every relay's port";
+    EXPECT_EQ(connected, ports) << "a relay's port took no connection while its bean lived";
+    EXPECT_EQ(answered, 0) << "the racer got answers of the directory through a relay";
+    EXPECT_EQ(received, 0) << "a bean's LDAP client connected to the racer's listener and sent it its bind";
+    std::printf("the racer saw %d relay ports, connected to %d, listened on %d of them afterwards\n", ports,
+                connected, taken);
 }
 
 }  // namespace
