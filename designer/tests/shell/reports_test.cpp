@@ -810,11 +810,13 @@ protected:
 TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnlyItsOwnFile)
 {
     const std::string older(144000, '%');
+    using Step = std::function<void(qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b)>;
     struct Row {
         const char* what;
+        bool startOnB;  // the default when the designer first finds its printer: B, else A
         // What the designer did before, and the change of the printers.
-        std::function<void(qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b)> before;
-        std::function<void(qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b)> change;
+        Step before;
+        Step change;
         UINT command;
         int answer;             // the button pressed in a box of the command
         const char* box;        // a part of the box's text, or null for no box
@@ -823,54 +825,33 @@ TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnly
         const char* orientation;
         const char* title;
     };
+    const Step chooseAThenPrintFlow = [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
+        ChooseInPrintSetup({"A3", true, a.Name()});
+        Command(CM_PRINT_FLOW);
+    };
+    const Step removeA = [](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) { a.Remove(); };
+    const Step removeAll = [](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) {
+        ASSERT_TRUE(qvprint::PrintersKept::RemoveAll());
+    };
     const Row rows[] = {
-        {"the default changed",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
-             ASSERT_TRUE(a.MakeDefault());
-             Command(CM_PRINT_BLOCKS);
-         },
-         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter& b) { ASSERT_TRUE(b.MakeDefault()); },
+        {"the default changed", false,
+         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { Command(CM_PRINT_BLOCKS); },
+         [](qvprint::FilePortPrinter&, qvprint::FilePortPrinter& b) { ASSERT_TRUE(b.MakeDefault()); },
          CM_PRINT_SUPERBLOCKS, 0, nullptr, "b.ps", "A4", "Portrait", "Printing SuperBlocks"},
-        {"the chosen printer removed, printed on the default",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b) {
-             ASSERT_TRUE(b.MakeDefault());
-             ChooseInPrintSetup({"A3", true, a.Name()});
-             Command(CM_PRINT_FLOW);
-         },
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) { a.Remove(); }, CM_PRINT_ITEMS, IDOK,
-         "is no longer installed", "b.ps", "A4", "Portrait", "Printing Voice and Fax Script"},
-        {"the chosen printer removed, cancelled",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b) {
-             ASSERT_TRUE(b.MakeDefault());
-             ChooseInPrintSetup({"A3", true, a.Name()});
-             Command(CM_PRINT_FLOW);
-         },
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) { a.Remove(); }, CM_PRINT_FLOW, IDCANCEL,
+        {"the chosen printer removed, printed on the default", true, chooseAThenPrintFlow, removeA, CM_PRINT_ITEMS,
+         IDOK, "is no longer installed", "b.ps", "A4", "Portrait", "Printing Voice and Fax Script"},
+        {"the chosen printer removed, cancelled", true, chooseAThenPrintFlow, removeA, CM_PRINT_BLOCKS, IDCANCEL,
          "is no longer installed", nullptr, nullptr, nullptr, nullptr},
-        {"the chosen printer removed, another chosen",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b) {
-             ASSERT_TRUE(b.MakeDefault());
-             ChooseInPrintSetup({"A3", true, a.Name()});
-             Command(CM_PRINT_FLOW);
-         },
+        {"the chosen printer removed, another chosen", true, chooseAThenPrintFlow,
          [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
              a.Remove();
              ChooseInPrintSetup({"A5", true});
          },
          CM_PRINT_FLOW, 0, nullptr, "b.ps", "A5", "Landscape", "Application flow"},
-        {"every printer removed, Print Flow",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
-             ChooseInPrintSetup({"A3", true, a.Name()});
-             Command(CM_PRINT_FLOW);
-         },
-         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { ASSERT_TRUE(qvprint::PrintersKept::RemoveAll()); },
-         CM_PRINT_FLOW, IDOK, kNoPrinterBox, nullptr, nullptr, nullptr, nullptr},
-        {"every printer removed, Print Voice/Fax Items",
-         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
-             ASSERT_TRUE(a.MakeDefault());
-             Command(CM_PRINT_ITEMS);
-         },
-         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { ASSERT_TRUE(qvprint::PrintersKept::RemoveAll()); },
+        {"every printer removed, Print Flow", true, chooseAThenPrintFlow, removeAll, CM_PRINT_FLOW, IDOK, kNoPrinterBox,
+         nullptr, nullptr, nullptr, nullptr},
+        {"every printer removed, Print Voice/Fax Items", false,
+         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { Command(CM_PRINT_ITEMS); }, removeAll,
          CM_PRINT_ITEMS, IDOK, kNoPrinterBox, nullptr, nullptr, nullptr, nullptr},
     };
     for (const Row& row : rows) {
@@ -881,6 +862,9 @@ TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnly
         qvprint::FilePortPrinter a(folder + "a.ps", "A");
         qvprint::FilePortPrinter b(folder + "b.ps", "B");
         ASSERT_TRUE(a.Added() && b.Added()) << ::GetLastError();
+        ASSERT_TRUE((row.startOnB ? b : a).MakeDefault());
+        // The designer finds its printer afresh, as one started now.
+        PrintState(nullptr).cleanup(0);
         row.before(a, b);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -895,8 +879,10 @@ TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnly
         if (row.box == nullptr) {
             EXPECT_TRUE(driver.Records().empty()) << driver.Records()[0].text;
         } else {
-            ASSERT_EQ(driver.Records().size(), 1u);
-            EXPECT_THAT(driver.Records()[0].text, HasSubstr(row.box));
+            EXPECT_EQ(driver.Records().size(), 1u);
+            if (!driver.Records().empty()) {
+                EXPECT_THAT(driver.Records()[0].text, HasSubstr(row.box));
+            }
         }
         const std::map<std::string, std::string> after = Files();
         for (const auto& file : before) {
@@ -913,7 +899,6 @@ TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnly
                     << "changed from " << file.second.size() << " to " << after.at(file.first).size() << " bytes";
             }
         }
-        PrintState(nullptr).cleanup(0);
     }
     EXPECT_FALSE(program->IsModified());
 }
@@ -927,8 +912,8 @@ TEST_F(PrintersChange, AJobWhoseFileCannotBeWrittenSaysWhyAndWritesNothing)
         const char* port;
         const char* why;
     } rows[] = {
-        {"a port in a missing folder", "missing\\m.ps", "its folder does not exist"},
         {"a read-only port file", "r.ps", "it is read-only"},
+        {"a port in a missing folder", "missing\\m.ps", "its folder does not exist"},
     };
     Write("r.ps", "an older printout");
     ASSERT_TRUE(::SetFileAttributesA((folder + "r.ps").c_str(), FILE_ATTRIBUTE_READONLY));

@@ -164,8 +164,14 @@ public:
         const auto* infos = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
         for (DWORD i = 0; i < count; ++i) {
             const auto text = [](const char* p) { return std::string(p != nullptr ? p : ""); };
+            std::vector<BYTE> mode;
+            if (const DEVMODEA* dm = infos[i].pDevMode) {
+                const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+                mode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+            }
             m_kept.push_back({text(infos[i].pPrinterName), text(infos[i].pPortName), text(infos[i].pDriverName),
-                              text(infos[i].pPrintProcessor), text(infos[i].pDatatype), infos[i].Attributes});
+                              text(infos[i].pPrintProcessor), text(infos[i].pDatatype), infos[i].Attributes,
+                              std::move(mode)});
         }
     }
     ~PrintersKept()
@@ -181,6 +187,8 @@ public:
             info.pPrintProcessor = &kept.processor[0];
             info.pDatatype = &kept.datatype[0];
             info.Attributes = kept.attributes;
+            // Its paper and orientation as they were: the printer's own.
+            info.pDevMode = kept.mode.empty() ? nullptr : reinterpret_cast<DEVMODEA*>(kept.mode.data());
             if (HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info)))
                 ClosePrinter(added);
         }
@@ -222,6 +230,7 @@ private:
     struct Kept {
         std::string name, port, driver, processor, datatype;
         DWORD attributes;
+        std::vector<BYTE> mode;  // the default DEVMODE
     };
     std::string m_default;
     std::vector<Kept> m_kept;
