@@ -238,6 +238,16 @@ HDC MeasureDc()
     return target.dc;
 }
 
+// Makes the next printer found take a context of its own, where this one
+// can no longer serve.
+void ForgetCurrent(HDC dc)
+{
+    if (s_printer.current.dc != dc)
+        return;
+    Retire(dc);
+    s_printer.current = Target();
+}
+
 // Lets go of every context but the open job's, which then goes with the job.
 void ReleaseDcs()
 {
@@ -477,11 +487,14 @@ int PrintState::begin_job(const char* title)
             } else {
                 // Better no printout than one that ends in an older job.
                 AbortDoc(printer);
+                // A context whose document was aborted starts none again.
+                ForgetCurrent(printer);
                 Log("begin_job %s: the output file cannot be replaced", name.c_str());
                 Tell(m_owner, OutputText(target, output, "another program may hold it open"));
             }
         } else {
             Log("begin_job %s: the printer refused the job", name.c_str());
+            ForgetCurrent(printer);
             Tell(m_owner, "The printer \"" + target.name + "\" did not start the job.\n\nNothing was printed.");
         }
     }

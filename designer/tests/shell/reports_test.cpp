@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -773,7 +774,7 @@ protected:
     void TearDown() override
     {
         PrintState(nullptr).cleanup(0);
-        for (const char* name : {"a.ps", "b.ps", "r.ps"}) {
+        for (const char* name : {"a.ps", "b.ps", "r.ps", "h.ps"}) {
             ::SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileA((folder + name).c_str());
         }
@@ -913,10 +914,17 @@ TEST_F(PrintersChange, AJobWhoseFileCannotBeWrittenSaysWhyAndWritesNothing)
         const char* why;
     } rows[] = {
         {"a read-only port file", "r.ps", "it is read-only"},
+        {"a port file another program holds open", "h.ps", "another program may hold it open"},
         {"a port in a missing folder", "missing\\m.ps", "its folder does not exist"},
     };
     Write("r.ps", "an older printout");
+    Write("h.ps", "an older printout");
     ASSERT_TRUE(::SetFileAttributesA((folder + "r.ps").c_str(), FILE_ATTRIBUTE_READONLY));
+    // Open without sharing its writing, as a viewer may hold a printout.
+    const HANDLE hHeld = ::CreateFileA((folder + "h.ps").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<void, decltype(&::CloseHandle)> held(hHeld, &::CloseHandle);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         qvprint::PrintersKept kept;
@@ -931,7 +939,8 @@ TEST_F(PrintersChange, AJobWhoseFileCannotBeWrittenSaysWhyAndWritesNothing)
             ASSERT_EQ(driver.Records().size(), 1u);
             EXPECT_THAT(driver.Records()[0].text, HasSubstr(folder + row.port));
             EXPECT_THAT(driver.Records()[0].text, HasSubstr(row.why));
-            EXPECT_EQ(qvprint::ReadFile(folder + "r.ps"), "an older printout");
+            for (const char* name : {"r.ps", "h.ps"})
+                EXPECT_EQ(qvprint::ReadFile(folder + name), "an older printout") << name;
             EXPECT_EQ(::GetFileAttributesA((folder + "missing").c_str()), INVALID_FILE_ATTRIBUTES);
         }
     }
