@@ -560,6 +560,9 @@ void PrintState::end_job()
 {
     EndJob();
     m_job = 0;
+    // A next job of this state finds its printer again.
+    if (s_pending.state == this)
+        s_pending = Pending();
     Log("end_job");
 }
 
