@@ -30,8 +30,9 @@
 # "build" runs the designer's batch build of FILE.ed (a .run, or with the
 # target word rll a SuperBlock library; also use_stubs, log_trace,
 # use_templates, and unconditional, which goes past the incomplete-program
-# warning but builds no output without a target: the log then names each
-# block and output that has none) in the run's null-driver prefix, without a
+# warning; an output without a target still fails the compile, and then
+# nothing is built: the log names each block and output that has none) in
+# the run's null-driver prefix, without a
 # display or a server, even while the designer is open. It prints what the
 # build wrote to the log (DIR/CMDLINE.LOG) and ends with 0, or 1 after a
 # failure.

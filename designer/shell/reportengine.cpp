@@ -71,9 +71,11 @@ ReportModel DefaultReportModel()
 ReportJob::ReportJob(HWND hOwner, Kind kind) : m_pState(new PrintState(hOwner))
 {
     PrintState& state = *m_pState;
-    // The two scaled reports print only on a printer that is there.
+    // The two scaled reports print only on a printer that is there; a user
+    // who declined the default in place of a chosen printer that is gone
+    // has been asked already.
     if (kind != SUPERBLOCK && (state.make_printer_dc(0) == nullptr || state.m_status == 1)) {
-        m_bNoPrinter = true;
+        m_bNoPrinter = state.m_status == 1;
         return;
     }
     if (state.begin_job(JobTitle(kind)) == 0) {

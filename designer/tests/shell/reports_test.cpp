@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "objects/program.h"
 #include "pageend.h"
 #include "printlines.h"
+#include "printrecord.h"
 #include "printsetup.h"
 #include "shell/printing.h"
 #include "shell/reports.h"
@@ -743,6 +747,227 @@ TEST_F(Reports, EachPrintJobReplacesThePrintoutOfAPrinterOnAFilesPort)
     EXPECT_LT(second.size, first.size);
     qvbuf_use_printer(nullptr);
     ::DeleteFileA(path.c_str());
+}
+
+// The printers of the test's prefix changed while the designer runs, and a
+// print command then: the job goes to the printer the rule gives (the one
+// chosen in Print Setup while it is installed, else the default now), on
+// its paper, and replaces that printer's file alone; every other file stays
+// as it was, byte for byte; a chosen printer that is gone, no printer at
+// all and a file that cannot be written are said in a box.
+class PrintersChange : public Reports {
+protected:
+    void SetUp() override
+    {
+        Reports::SetUp();
+        char temp[MAX_PATH];
+        ::GetTempPathA(sizeof temp, temp);
+        folder = std::string(temp) + "printers_change_" + std::to_string(::GetCurrentProcessId()) + "\\";
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        qvbuf_record_print(QVBUF_RECORD_OFF, nullptr);
+        const int announcement = TypeNamed("Announcement");
+        ASSERT_GE(announcement, 0);
+        Block(announcement, "Welcome", 200, 200);
+        page->Activate();
+        program->ClearModified();
+    }
+    void TearDown() override
+    {
+        PrintState(nullptr).cleanup(0);
+        for (const char* name : {"a.ps", "b.ps", "r.ps", "h.ps"}) {
+            ::SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA((folder + name).c_str());
+        }
+        ::RemoveDirectoryA((folder + "missing").c_str());
+        ::RemoveDirectoryA(folder.c_str());
+        Reports::TearDown();
+    }
+
+    // The contents of the test's files now.
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"a.ps", "b.ps", "r.ps"})
+            files[name] = qvprint::ReadFile(folder + name);
+        return files;
+    }
+    void Write(const char* name, const std::string& content) const
+    {
+        std::ofstream(folder + name, std::ios::binary) << content;
+    }
+    // Print Setup, choosing a printer, paper and orientation.
+    void ChooseInPrintSetup(qvprint::Setup setup)
+    {
+        qvtest::DialogDriver driver;
+        driver.OnDialog(qvprint::ChooseInSetup(setup));
+        Command(CM_PRINT_SETUP);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        ASSERT_EQ(driver.Records()[0].pressed, IDOK) << setup.paper;
+    }
+
+    std::string folder;
+};
+
+TEST_F(PrintersChange, EachJobGoesToThePrinterAndPaperTheRuleGivesAndEmptiesOnlyItsOwnFile)
+{
+    const std::string older(144000, '%');
+    using Step = std::function<void(qvprint::FilePortPrinter& a, qvprint::FilePortPrinter& b)>;
+    struct Row {
+        const char* what;
+        bool startOnB;  // the default when the designer first finds its printer: B, else A
+        // What the designer did before, and the change of the printers.
+        Step before;
+        Step change;
+        UINT command;
+        int answer;             // the button pressed in a box of the command
+        const char* box;        // a part of the box's text, or null for no box
+        const char* printedTo;  // the file that holds the job afterwards, or null
+        const char* paper;
+        const char* orientation;
+        const char* title;
+    };
+    const Step chooseAThenPrintFlow = [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
+        ChooseInPrintSetup({"A3", true, a.Name()});
+        Command(CM_PRINT_FLOW);
+    };
+    const Step removeA = [](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) { a.Remove(); };
+    const Step removeAll = [](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) {
+        ASSERT_TRUE(qvprint::PrintersKept::RemoveAll());
+    };
+    const Row rows[] = {
+        {"the default changed", false,
+         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { Command(CM_PRINT_BLOCKS); },
+         [](qvprint::FilePortPrinter&, qvprint::FilePortPrinter& b) { ASSERT_TRUE(b.MakeDefault()); },
+         CM_PRINT_SUPERBLOCKS, 0, nullptr, "b.ps", "A4", "Portrait", "Printing SuperBlocks"},
+        {"the chosen printer removed, printed on the default", true, chooseAThenPrintFlow, removeA, CM_PRINT_ITEMS,
+         IDOK, "is no longer installed", "b.ps", "A4", "Portrait", "Printing Voice and Fax Script"},
+        {"the chosen printer removed, cancelled", true, chooseAThenPrintFlow, removeA, CM_PRINT_BLOCKS, IDCANCEL,
+         "is no longer installed", nullptr, nullptr, nullptr, nullptr},
+        {"the chosen printer removed, another chosen", true, chooseAThenPrintFlow,
+         [&](qvprint::FilePortPrinter& a, qvprint::FilePortPrinter&) {
+             a.Remove();
+             ChooseInPrintSetup({"A5", true});
+         },
+         CM_PRINT_FLOW, 0, nullptr, "b.ps", "A5", "Landscape", "Application flow"},
+        {"every printer removed, Print Flow", true, chooseAThenPrintFlow, removeAll, CM_PRINT_FLOW, IDOK, kNoPrinterBox,
+         nullptr, nullptr, nullptr, nullptr},
+        {"every printer removed, Print Voice/Fax Items", false,
+         [&](qvprint::FilePortPrinter&, qvprint::FilePortPrinter&) { Command(CM_PRINT_ITEMS); }, removeAll,
+         CM_PRINT_ITEMS, IDOK, kNoPrinterBox, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        qvprint::PrintersKept kept;
+        Write("a.ps", older);
+        Write("b.ps", older);
+        qvprint::FilePortPrinter a(folder + "a.ps", "A");
+        qvprint::FilePortPrinter b(folder + "b.ps", "B");
+        ASSERT_TRUE(a.Added() && b.Added()) << ::GetLastError();
+        ASSERT_TRUE((row.startOnB ? b : a).MakeDefault());
+        // The designer finds its printer afresh, as one started now.
+        PrintState(nullptr).cleanup(0);
+        row.before(a, b);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const std::map<std::string, std::string> before = Files();
+        row.change(a, b);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        qvtest::DialogDriver driver;
+        driver.Answer(row.answer);
+        Command(row.command);
+        run.Pump();
+        if (row.box == nullptr) {
+            EXPECT_TRUE(driver.Records().empty()) << driver.Records()[0].text;
+        } else {
+            EXPECT_EQ(driver.Records().size(), 1u);
+            if (!driver.Records().empty()) {
+                EXPECT_THAT(driver.Records()[0].text, HasSubstr(row.box));
+            }
+        }
+        const std::map<std::string, std::string> after = Files();
+        for (const auto& file : before) {
+            SCOPED_TRACE(file.first);
+            if (row.printedTo != nullptr && file.first == row.printedTo) {
+                const qvprint::PostScript ps = qvprint::ReadPostScript(folder + file.first);
+                EXPECT_EQ(ps.title, row.title);
+                EXPECT_EQ(ps.paper, row.paper);
+                EXPECT_EQ(ps.orientation, row.orientation);
+                EXPECT_EQ(ps.ends, 1);
+                EXPECT_GE(ps.sheets, 1);
+            } else {
+                EXPECT_TRUE(after.at(file.first) == file.second)
+                    << "changed from " << file.second.size() << " to " << after.at(file.first).size() << " bytes";
+            }
+        }
+    }
+    EXPECT_FALSE(program->IsModified());
+}
+
+// A printer whose file cannot be written: the job does not start and a box
+// says why; the file, and a folder that is missing, stay as they were.
+TEST_F(PrintersChange, AJobWhoseFileCannotBeWrittenSaysWhyAndWritesNothing)
+{
+    const struct {
+        const char* what;
+        const char* port;
+        const char* why;
+    } rows[] = {
+        {"a read-only port file", "r.ps", "it is read-only"},
+        {"a port file another program holds open", "h.ps", "another program may hold it open"},
+        {"a port in a missing folder", "missing\\m.ps", "its folder does not exist"},
+    };
+    Write("r.ps", "an older printout");
+    Write("h.ps", "an older printout");
+    ASSERT_TRUE(::SetFileAttributesA((folder + "r.ps").c_str(), FILE_ATTRIBUTE_READONLY));
+    // Open without sharing its writing, as a viewer may hold a printout.
+    const HANDLE hHeld = ::CreateFileA((folder + "h.ps").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<void, decltype(&::CloseHandle)> held(hHeld, &::CloseHandle);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        qvprint::PrintersKept kept;
+        qvprint::FilePortPrinter printer(folder + row.port, "R");
+        ASSERT_TRUE(printer.Added()) << ::GetLastError();
+        ASSERT_TRUE(printer.MakeDefault());
+        for (UINT id : {CM_PRINT_FLOW, CM_PRINT_SUPERBLOCKS}) {
+            SCOPED_TRACE(id);
+            qvtest::DialogDriver driver;
+            Command(id);
+            run.Pump();
+            ASSERT_EQ(driver.Records().size(), 1u);
+            EXPECT_THAT(driver.Records()[0].text, HasSubstr(folder + row.port));
+            EXPECT_THAT(driver.Records()[0].text, HasSubstr(row.why));
+            for (const char* name : {"r.ps", "h.ps"})
+                EXPECT_EQ(qvprint::ReadFile(folder + name), "an older printout") << name;
+            EXPECT_EQ(::GetFileAttributesA((folder + "missing").c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
+// The boxes a print command shows when the printer chosen in Print Setup is
+// gone and when the printer's file cannot be written.
+TEST_F(PrintersChange, ScreenshotOfTheBoxesOfAPrinterGoneAndAFileThatCannotBeWritten)
+{
+    qvprint::PrintersKept kept;
+    qvprint::FilePortPrinter a(folder + "a.ps", "A");
+    qvprint::FilePortPrinter missing(folder + "missing\\m.ps", "M");
+    ASSERT_TRUE(a.Added() && missing.Added()) << ::GetLastError();
+    ASSERT_TRUE(missing.MakeDefault());
+    ChooseInPrintSetup({"A4", false, a.Name()});
+    a.Remove();
+    qvtest::DialogDriver driver;
+    int shown = 0;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+        qvtest::SaveScreenshot(++shown == 1 ? "print_chosen_printer_gone" : "print_file_cannot_be_written", hDlg);
+        return IDOK;
+    });
+    Command(CM_PRINT_SUPERBLOCKS);
+    run.Pump();
+    ASSERT_EQ(driver.Records().size(), 2u);
+    EXPECT_THAT(driver.Records()[0].text, HasSubstr("is no longer installed"));
+    EXPECT_THAT(driver.Records()[1].text, HasSubstr("its folder does not exist"));
 }
 
 TEST_F(Reports, WithoutAnActiveProgramTheCommandsSaySoAndPrintNothing)

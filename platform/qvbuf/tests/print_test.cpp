@@ -1,5 +1,6 @@
 // The print state on the test printer: a real PostScript job, the call log,
 // the recorded sheets, no printer, and contexts that outlive their state.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <qvbuf/qvbuf.h>
 #include <windows.h>
@@ -470,6 +471,64 @@ TEST_F(PrintStateTest, EachJobReplacesItsOutputFileWhole)
         qvbuf_use_printer(nullptr);
     }
     DeleteFileA(path.c_str());
+}
+
+// A job finds its printer once, when it asks for the context to lay its
+// page out on: a default changed before the job begins changes neither its
+// printer nor the file it replaces, and the next measure finds the new
+// default while the context handed out before still measures. A chosen
+// printer that is gone is asked about once per job; Cancel gives no context,
+// the second word 3 and no job.
+TEST_F(PrintStateTest, AJobFindsItsPrinterOnceAndAGoneChoiceIsAskedAbout)
+{
+    PrintState(nullptr).cleanup(0);
+    const std::string a = TempFile("once_a.ps"), b = TempFile("once_b.ps");
+    const std::string older(5000, '%');
+    for (const std::string* path : {&a, &b})
+        std::ofstream(*path, std::ios::binary) << older;
+    {
+        qvprint::PrintersKept kept;
+        qvprint::FilePortPrinter printerA(a, "A"), printerB(b, "B");
+        ASSERT_TRUE(printerA.Added() && printerB.Added()) << GetLastError();
+        ASSERT_TRUE(printerA.MakeDefault());
+        {
+            PrintState state(nullptr);
+            HDC laidOut = state.make_printer_dc(0);
+            ASSERT_NE(laidOut, nullptr);
+            ASSERT_TRUE(printerB.MakeDefault());
+            ASSERT_NE(state.begin_job("Laid out on A"), 0);
+            EXPECT_EQ(state.get_printer_dc(0), laidOut);
+            TextOutA(laidOut, 100, 100, "on A", 4);
+            state.end_job();
+            HDC measure = PrintState(nullptr).get_printer_dc(1);
+            EXPECT_NE(measure, laidOut);
+            EXPECT_GT(GetDeviceCaps(laidOut, VERTRES), 1000);
+        }
+        EXPECT_EQ(qvprint::ReadPostScript(a).title, "Laid out on A");
+        EXPECT_EQ(qvprint::ReadFile(b), older);
+
+        {
+            qvtest::DialogDriver driver;
+            driver.OnDialog(qvprint::ChooseInSetup({"A4", false, printerA.Name()}));
+            ASSERT_EQ(PrintState(nullptr).setup(), 1);
+        }
+        printerA.Remove();
+        qvtest::DialogDriver driver;
+        driver.Answer(IDCANCEL);
+        PrintState state(nullptr);
+        EXPECT_EQ(state.make_printer_dc(0), nullptr);
+        EXPECT_EQ(state.m_status, 3);
+        EXPECT_EQ(state.begin_job("Not printed"), 0);
+        EXPECT_EQ(state.m_status, 3);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_THAT(driver.Records()[0].text, testing::HasSubstr(printerA.Name()));
+        EXPECT_THAT(driver.Records()[0].text, testing::HasSubstr(printerB.Name()));
+        state.cleanup(0);
+    }
+    EXPECT_EQ(qvprint::ReadPostScript(a).title, "Laid out on A");
+    EXPECT_EQ(qvprint::ReadFile(b), older);
+    DeleteFileA(a.c_str());
+    DeleteFileA(b.c_str());
 }
 
 TEST_F(PrintStateTest, SetupChoosesThePrinterAgainOrIsCancelled)

@@ -1,7 +1,7 @@
 // The printer set-up dialog answered as a user answers it (a paper picked
 // from its list, an orientation clicked, OK), a job's PostScript output read
-// back (its paper, orientation, sheets and ends), and a printer on a port
-// that names a file.
+// back (its paper, orientation, sheets and ends), a printer on a port that
+// names a file, and the prefix's printers put back as a test found them.
 #pragma once
 
 #include <dlgs.h>
@@ -9,9 +9,11 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qvprint {
 
@@ -96,11 +98,14 @@ inline PostScript ReadPostScript(const std::string& path)
 }
 
 // A second printer of the test printer's driver on a port that names a file,
-// as a run puts its printer on its printout; removed with the scope.
+// as a run puts its printer on its printout; removed with the scope. A word
+// tells apart several of one test.
 class FilePortPrinter {
 public:
-    explicit FilePortPrinter(const std::string& port)
-        : m_name("Flowsmith Test Port " + std::to_string(GetCurrentProcessId())), m_port(port)
+    explicit FilePortPrinter(const std::string& port, const std::string& word = std::string())
+        : m_name("Flowsmith Test Port " + (word.empty() ? std::string() : word + " ") +
+                 std::to_string(GetCurrentProcessId())),
+          m_port(port)
     {
         char processor[] = "WinPrint", datatype[] = "RAW", driver[] = "Flowsmith Test PostScript Driver";
         PRINTER_INFO_2A info = {};
@@ -115,7 +120,15 @@ public:
         if (printer != nullptr)
             ClosePrinter(printer);
     }
-    ~FilePortPrinter()
+    ~FilePortPrinter() { Remove(); }
+    FilePortPrinter(const FilePortPrinter&) = delete;
+    FilePortPrinter& operator=(const FilePortPrinter&) = delete;
+    bool Added() const { return m_added; }
+    const char* Name() const { return m_name.c_str(); }
+    // The system's default printer from now on.
+    bool MakeDefault() const { return SetDefaultPrinterA(m_name.c_str()) != 0; }
+    // Removed now, as a user removes a printer (nothing when it is gone).
+    void Remove()
     {
         PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE printer = nullptr;
@@ -123,16 +136,104 @@ public:
             DeletePrinter(printer);
             ClosePrinter(printer);
         }
+        m_added = false;
     }
-    FilePortPrinter(const FilePortPrinter&) = delete;
-    FilePortPrinter& operator=(const FilePortPrinter&) = delete;
-    bool Added() const { return m_added; }
-    const char* Name() const { return m_name.c_str(); }
 
 private:
     std::string m_name;
     std::string m_port;
     bool m_added = false;
+};
+
+// The prefix's printers as a scope found them: the printers there then and
+// the default, put back when it ends, whatever the test removed or made the
+// default meanwhile.
+class PrintersKept {
+public:
+    PrintersKept()
+    {
+        char name[512];
+        DWORD size = sizeof name;
+        if (GetDefaultPrinterA(name, &size))
+            m_default = name;
+        DWORD needed = 0, count = 0;
+        EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+        std::vector<BYTE> buffer(needed > 0 ? needed : 1);
+        if (needed == 0 || !EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count))
+            return;
+        const auto* infos = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) {
+            const auto text = [](const char* p) { return std::string(p != nullptr ? p : ""); };
+            std::vector<BYTE> mode;
+            if (const DEVMODEA* dm = infos[i].pDevMode) {
+                const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+                mode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+            }
+            m_kept.push_back({text(infos[i].pPrinterName), text(infos[i].pPortName), text(infos[i].pDriverName),
+                              text(infos[i].pPrintProcessor), text(infos[i].pDatatype), infos[i].Attributes,
+                              std::move(mode)});
+        }
+    }
+    ~PrintersKept()
+    {
+        const std::vector<std::string> installed = Installed();
+        for (Kept& kept : m_kept) {
+            if (std::find(installed.begin(), installed.end(), kept.name) != installed.end())
+                continue;
+            PRINTER_INFO_2A info = {};
+            info.pPrinterName = &kept.name[0];
+            info.pPortName = &kept.port[0];
+            info.pDriverName = &kept.driver[0];
+            info.pPrintProcessor = &kept.processor[0];
+            info.pDatatype = &kept.datatype[0];
+            info.Attributes = kept.attributes;
+            // Its paper and orientation as they were: the printer's own.
+            info.pDevMode = kept.mode.empty() ? nullptr : reinterpret_cast<DEVMODEA*>(kept.mode.data());
+            if (HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info)))
+                ClosePrinter(added);
+        }
+        if (!m_default.empty())
+            SetDefaultPrinterA(m_default.c_str());
+    }
+    PrintersKept(const PrintersKept&) = delete;
+    PrintersKept& operator=(const PrintersKept&) = delete;
+
+    // The names of the prefix's printers.
+    static std::vector<std::string> Installed()
+    {
+        std::vector<std::string> names;
+        DWORD needed = 0, count = 0;
+        EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+        std::vector<BYTE> buffer(needed > 0 ? needed : 1);
+        if (needed > 0 && EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count)) {
+            const auto* infos = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
+            for (DWORD i = 0; i < count; ++i)
+                names.emplace_back(infos[i].pPrinterName);
+        }
+        return names;
+    }
+    // Removes every printer of the prefix; true when none is left.
+    static bool RemoveAll()
+    {
+        for (std::string& name : Installed()) {
+            PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+            HANDLE printer = nullptr;
+            if (OpenPrinterA(&name[0], &printer, &access)) {
+                DeletePrinter(printer);
+                ClosePrinter(printer);
+            }
+        }
+        return Installed().empty();
+    }
+
+private:
+    struct Kept {
+        std::string name, port, driver, processor, datatype;
+        DWORD attributes;
+        std::vector<BYTE> mode;  // the default DEVMODE
+    };
+    std::string m_default;
+    std::vector<Kept> m_kept;
 };
 
 }  // namespace qvprint

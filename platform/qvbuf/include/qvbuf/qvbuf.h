@@ -125,6 +125,14 @@ private:
 // never delete them. Without a printer there is no device context, the
 // second word is 1 and every call does nothing, silently.
 //
+// The printer: the one chosen in setup while it is installed, else the
+// system's default at that moment. A job finds it once, at make_printer_dc
+// or else at begin_job, and draws on it, writes its port and prints on its
+// paper; a chosen printer that is gone is said in a box first (OK prints on
+// the default, Cancel prints nothing: the second word 3). A job whose file
+// cannot be written (its folder missing, read-only, held open) says so in a
+// box and does not start.
+//
 // Sheets: begin_job starts the document; the first sheet starts when the
 // caller asks for the job's device context or calls new_page. new_page ends
 // the open sheet (if any) and starts the next; end_page ends the open sheet;
@@ -139,7 +147,8 @@ public:
     PrintState(const PrintState&) = delete;
     PrintState& operator=(const PrintState&) = delete;
 
-    // The printer's device context, or null; sets the second word.
+    // The device context of the printer the state's job goes to, or null;
+    // sets the second word.
     HDC make_printer_dc(int flags);
     // Non-zero when the job has started (another job of the process first
     // ends).
@@ -162,8 +171,10 @@ public:
 
     // The first word: non-zero while this state's job is open.
     int m_job;
-    // The second word: 0 printer ready, 1 no printer or cancelled, 2 the
-    // printer refused the job.
+    // The second word: 0 printer ready, 1 no printer or the printing
+    // cancelled, 2 the job refused (said in a box, but a Print to File
+    // cancelled), 3 the user chose not to print on the default printer in
+    // place of a chosen one that is gone.
     int m_status;
 
 private:
