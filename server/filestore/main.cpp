@@ -737,25 +737,31 @@ bool Connection::DoReceive(const Fields& f) {
     std::string local;
     if (!Readable(f[1], &local))
         return true;
-    std::ifstream in(local, std::ios::binary);
-    if (!in) {
+    // The version opened is sent whole, whatever a save puts in its place
+    // meanwhile.
+    HANDLE in = g_semantics->OpenForReading(local);
+    if (in == INVALID_HANDLE_VALUE) {
         LogLine("RECEIVE: no such file");
         return Refuse("NotFound", "no such file");
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (!Reply(0, "", "", {std::to_string(size)}))
+    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closer(in, CloseHandle);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(in, &size)) {
+        LogLine("RECEIVE: no such file");
+        return Refuse("NotFound", "no such file");
+    }
+    if (!Reply(0, "", "", {std::to_string(size.QuadPart)}))
         return false;
     std::string chunk(kChunk, '\0');
-    std::streamoff left = size;
+    unsigned long long left = static_cast<unsigned long long>(size.QuadPart);
     while (left > 0) {
-        const std::size_t n = left < static_cast<std::streamoff>(kChunk) ? static_cast<std::size_t>(left) : kChunk;
-        if (!in.read(&chunk[0], static_cast<std::streamsize>(n)))
+        const DWORD n = left < kChunk ? static_cast<DWORD>(left) : static_cast<DWORD>(kChunk);
+        DWORD got = 0;
+        if (!ReadFile(in, &chunk[0], n, &got, nullptr) || got != n)
             return false;  // the client sees the transfer cut
         if (!Write(EncodeFrame({chunk.substr(0, n)})))
             return false;
-        left -= static_cast<std::streamoff>(n);
+        left -= n;
     }
     return true;
 }
@@ -786,7 +792,11 @@ bool Connection::DoStamp(const Fields& f) {
     std::string local, line;
     if (!Readable(f[1], &local))
         return true;
-    if (!FileStamp(local, &line)) {
+    HANDLE file = g_semantics->OpenForReading(local);
+    const bool stamped = file != INVALID_HANDLE_VALUE && FileStamp(file, &line);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!stamped) {
         LogLine("STAMP: no such file");
         return Refuse("NotFound", "no such file");
     }
@@ -1567,8 +1577,16 @@ int Run(int argc, char** argv) {
     }
     g_logins.reset(new Logins(*g_directory, g_suffix));
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
-    g_semantics.reset(
-        new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal"));
+    g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal",
+                                    g_dir + "\\aside"));
+    // Files that a kill cut part-way go, and one whose replacement it cut
+    // gets its old version back, before the first request.
+    std::vector<std::string> leftovers, restored;
+    g_semantics->RemoveTemporaryFiles(&leftovers, &restored);
+    for (const std::string& line : leftovers)
+        Log("start-up: a file cut part-way by an earlier end removed: " + line);
+    for (const std::string& line : restored)
+        Log("start-up: a file whose replacement an earlier end cut has its old version again: " + line);
     // What a daemon killed part-way left is set right before the first
     // request: the journal names the few applications it was writing.
     std::vector<std::string> repaired;
@@ -1578,10 +1596,6 @@ int Run(int argc, char** argv) {
     if (repair.code != 0)
         Log("start-up repair failed: " + std::to_string(repair.code) + " " + repair.name +
             "; each application is set right at its next operation");
-    std::vector<std::string> leftovers;
-    g_semantics->RemoveTemporaryFiles(&leftovers);
-    for (const std::string& line : leftovers)
-        Log("start-up: a file cut part-way by an earlier end removed: " + line);
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
