@@ -2,9 +2,9 @@
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
 //             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
-//             [--session-send-buffer BYTES] [--directory-ms N]
-// DIR is the folder serverctl made (server.conf). The program binds port 0,
-// writes the port it got to DIR\filestore.port, and ends when
+//             [--session-send-buffer BYTES] [--directory-ms N] [--port N]
+// DIR is the folder serverctl made (server.conf). The program binds port N
+// (0, the default: one the system draws), writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
 // secrets never. With --control 1 the test control operations (ARM, RELEASE, STOPDIR,
 // STARTDIR) are served.
@@ -1518,7 +1518,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
-    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000;
+    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000, port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -1545,12 +1545,15 @@ int Run(int argc, char** argv) {
             sessionSendBuffer = std::atoi(argv[i + 1]);
         else if (a == "--directory-ms")
             directoryMs = std::atoi(argv[i + 1]);
+        else if (a == "--port")
+            port = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0 ||
+        port < 0 || port > 65535) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
                              "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
-                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N]\n");
+                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N] [--port N]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1575,7 +1578,7 @@ int Run(int argc, char** argv) {
         };
         g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
     }
-    g_logins.reset(new Logins(*g_directory, g_suffix));
+    g_logins.reset(new Logins(*g_directory, g_suffix, [](const std::string& line) { Log("LOGIN: " + line); }));
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
     g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal",
                                     g_dir + "\\aside"));
@@ -1606,11 +1609,11 @@ int Run(int argc, char** argv) {
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(static_cast<u_short>(port));
     int len = sizeof addr;
     if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         listen(listener, SOMAXCONN) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        std::fprintf(stderr, "filestore: cannot listen on 127.0.0.1 (%d)\n", WSAGetLastError());
+        std::fprintf(stderr, "filestore: cannot listen on 127.0.0.1 port %d (%d)\n", port, WSAGetLastError());
         return 1;
     }
     const std::string portFile = g_dir + "\\filestore.port";
