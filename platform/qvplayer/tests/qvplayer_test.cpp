@@ -173,7 +173,14 @@ TEST_F(PlayerTest, TheRecordingArrivesAsTheItemsVoiceRecord)
         EXPECT_TRUE(Stored(c.id) == ReadFile(expected)) << "the converted recording, whole";
         EXPECT_EQ(Stored(c.id, ".kind"), "1") << "a recording is voice";
     }
-    EXPECT_EQ(TempListing(), before) << "no temporary block stays";
+    // A session that names no recording (./run.sh starts the designer so)
+    // records the stand-in sound: a second of voice.
+    SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
+    ASSERT_EQ(Record(13, 14), 0);
+    EXPECT_GE(Stored(13).size(), 8000u);
+    EXPECT_FALSE(Stored(13) == ReadFile(expected));
+    EXPECT_EQ(Stored(13, ".kind"), "1");
+    EXPECT_EQ(TempListing(), before) << "no temporary block or sound stays";
 }
 
 TEST_F(PlayerTest, AFailedRecordingWritesNothingAndSaysWhy)
@@ -187,7 +194,6 @@ TEST_F(PlayerTest, AFailedRecordingWritesNothingAndSaysWhy)
         int result;
         const char* why;
     } kCases[] = {
-        {"no recording named", "", nullptr, kServer, kMisa, 60, "no recording is named"},
         {"44.1 kHz stereo", mediafiles::Wav({1, 2, 44100, 16}, std::string(400, '\x01')), nullptr, kServer, kMisa, 71,
          "the recording is refused, 43875"},
         {"a damaged recording", "RIFF and nothing more", nullptr, kServer, kMisa, 57, "the recording is refused"},

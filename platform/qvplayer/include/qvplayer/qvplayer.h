@@ -1,11 +1,13 @@
 // The voice player: records a voice item on the server. The stand-in has no
 // user interface and no microphone: it takes the recording its settings name,
-// converts it into a voice block and writes it with the file-transfer
-// component's SendRecord as the item's record.
+// or else its own stand-in sound (a second of a 440 Hz tone), converts it
+// into a voice block and writes it with the file-transfer component's
+// SendRecord as the item's record.
 //
 // Settings, in the environment of the calling process (test programs that
 // run side by side never share it):
 //   QV_QVPLAYER_RECORDING  the WAV file that stands for what was recorded
+//                          (none: the stand-in sound)
 //   QV_QVPLAYER_FAULT      "fail": every call answers 60 and sends nothing;
 //                          "throw": every call throws std::runtime_error, as
 //                          the player may
