@@ -139,7 +139,7 @@ int PasswordRule(const std::string& password, const std::string& mailbox, int mi
 }
 
 Answer Logins::Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                     NewSession* made) {
+                     const std::string& tokenHash, NewSession* made) {
     *made = NewSession();
     const Answer refused = Refusal(kInvalidCredentials, "InvalidCredentials", "the user id, password or location is not correct");
     // A mailbox number is digits; anything else names nobody.
@@ -172,12 +172,14 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (hash.empty())
         return Refusal(1, "NoHash", "the context id cannot be hashed");
     const std::string sessionDn = "contextidhash=" + hash + "," + suffix_;
-    const Attributes session = {{"objectclass", {"VXSESSION"}},
+    Attributes session = {{"objectclass", {"VXSESSION"}},
                                 {"contextidhash", {hash}},
                                 {"usermailboxnum", {user.Get("usermailboxnum")}},
                                 {"locationid", {user.Get("locationid")}},
                                 {"uid", {user.Get("uid")}},
                                 {"sessionkind", {expired ? kPasswordChangeSession : kFullSession}}};
+    if (!tokenHash.empty())
+        session["tokenhash"] = {tokenHash};
     // The session is written while the directory checks the password (each
     // takes a round trip), and removed again when the password does not
     // open the entry: its context id has gone nowhere by then. A disabled

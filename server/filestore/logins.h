@@ -85,10 +85,10 @@ public:
 
     // The user with this mailbox number at this location, if the password
     // opens its entry: a new session, which goes to made (also with 54734,
-    // whose session is for the password change). A wrong password and an
-    // unknown user get the same 49.
+    // whose session is for the password change), found also by tokenHash
+    // when one is given. A wrong password and an unknown user get the same 49.
     Answer Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                 NewSession* made);
+                 const std::string& tokenHash, NewSession* made);
     // Ends the session whose id hashes to sessionHash.
     Answer Logout(const std::string& sessionHash);
     // Whether a modify's list is a password change ("usermailboxpsswd").

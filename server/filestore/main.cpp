@@ -689,10 +689,11 @@ bool Connection::DoConnect(const Fields& f) {
         RefuseBusy();
         return false;
     }
+    // A login's password token finds its session as its context id does.
     std::vector<DirEntry> sessions;
     const unsigned long code = g_directory->Search(
-        g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "usermailboxnum", "sessionkind"},
-        &sessions);
+        g_suffix, "(&(objectclass=VXSESSION)(|(contextidhash=" + hash + ")(tokenhash=" + hash + ")))",
+        {"uid", "usermailboxnum", "sessionkind", "contextidhash"}, &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), Directory::FailureName(code),
@@ -703,13 +704,14 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    if (!Enter(State::Session, hash)) {
+    const std::string session = sessions[0].Get("contextidhash").empty() ? hash : sessions[0].Get("contextidhash");
+    if (!Enter(State::Session, session)) {
         RefuseBusy();
         return false;
     }
     user_ = sessions[0].Get("uid");
     names_ = filestore::SessionUser(user_, sessions[0].Get("usermailboxnum"));
-    sessionHash_ = hash;
+    sessionHash_ = session;
     kind_ = sessions[0].Get("sessionkind");
     if (kind_.empty())
         kind_ = kFullSession;
@@ -865,8 +867,10 @@ bool Connection::Restricted(const std::string& op) {
 // CONNECT had named it (a logout on it needs no second connection). The
 // password is never logged.
 bool Connection::DoLogin(const Fields& f) {
-    if (f.size() != 4) {
-        Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
+    // The fourth value, when given, is the hash of the password token the
+    // client made of the password.
+    if ((f.size() != 4 && f.size() != 5) || (f.size() == 5 && !IsContextIdHash(f[4]))) {
+        Refuse("BadFrame", "LOGIN takes a mailbox number, a location id, a password and the token's hash");
         return false;
     }
     // The session's room is taken before the directory makes a session that
@@ -879,7 +883,7 @@ bool Connection::DoLogin(const Fields& f) {
         return false;
     }
     NewSession made;
-    const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
+    const Answer answer = g_logins->Login(f[1], f[2], f[3], f.size() == 5 ? f[4] : std::string(), &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
     if (!made.problem.empty())

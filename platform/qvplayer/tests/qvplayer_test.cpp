@@ -8,6 +8,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <objbase.h>
+#include <voxhaven/vxcom.h>
 
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "mediafiles.h"
+#include "storeclient.h"
 #include "testserver.h"
 
 namespace {
@@ -237,6 +239,53 @@ TEST_F(PlayerTest, SwitchesMakeItFailOrThrowWithoutSending)
     SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
     EXPECT_EQ(Record(42, 14), 0);
     EXPECT_TRUE(Exists(42));
+}
+
+// A session made by a launcher's login with a password: the launcher hands
+// its designer the token that the password encoder makes of the password,
+// and the player, given that token, records for that session.
+TEST_F(PlayerTest, ALaunchersLoginIsFoundByThePasswordTokenItsDesignerGets)
+{
+    const std::string password = g_server->Secret("password_admin_file");
+    auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
+    IVxPwdEncoder* encoder = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_VxPwdEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IVxPwdEncoder,
+                                     reinterpret_cast<void**>(&encoder)));
+    BSTR typed = SysAllocString(wide(password).c_str()), encoded = nullptr;
+    ASSERT_EQ(S_OK, encoder->Encode(typed, &encoded));
+    encoder->Release();
+    const std::string token(encoded, encoded + SysStringLen(encoded));
+    SysFreeString(typed);
+    SysFreeString(encoded);
+    // The login, as the launcher makes it through the directory component.
+    IVxLDAPBean* bean = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_VxLDAPBean, nullptr, CLSCTX_INPROC_SERVER, IID_IVxLDAPBean,
+                                     reinterpret_cast<void**>(&bean)));
+    BSTR server = SysAllocString(wide(kServer).c_str()), none = SysAllocString(L""),
+         suffix = SysAllocString(wide(g_server->Setting("suffix")).c_str()), user = SysAllocString(L"7101"),
+         location = SysAllocString(L"2"), secret = SysAllocString(wide(password).c_str()), context = nullptr;
+    const HRESULT login = bean->Login(1, server, 389, 636, none, suffix, user, location, secret, none);
+    for (BSTR b : {server, none, suffix, user, location, secret})
+        SysFreeString(b);
+    ASSERT_EQ(S_OK, login);
+    ASSERT_EQ(S_OK, bean->GetContextID(&context));
+    // The administrator's own application, whose lock its session holds.
+    const std::string app = "appid=4190+customerid=1," + g_server->Setting("suffix");
+    qvserver_test::StoreClient c(std::atoi(g_server->Setting("filestore_port").c_str()));
+    ASSERT_EQ(0, c.Request({"CONNECT", std::string(context, context + SysStringLen(context)), "32"}).code);
+    ASSERT_EQ(60775, c.Request({"WRITE", "add", app,
+                                "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~"
+                                "lockinguser~{value}~7101~{attrib}~appname~{value}~Launched"})
+                         .code);
+    const char misa[] = "\\mmfs\\c1\\a4190\\v50100";
+    EXPECT_EQ(QvfsdPlayer_RecordVoice(7, 14, misa, kServer, "7101", token.c_str(), ""), 0);
+    EXPECT_NE(GetFileAttributesA((qvserver_test::TestServer::WindowsPath(g_server->Setting("store")) + misa + "\\R7")
+                                     .c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(0, c.Request({"WRITE", "delete", app, ""}).code);
+    bean->Logout(context);
+    SysFreeString(context);
+    bean->Release();
 }
 
 TEST_F(PlayerTest, ThePasswordTokenIsInNoTrace)
