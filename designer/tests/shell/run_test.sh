@@ -1,6 +1,7 @@
 #!/bin/sh
 # ./run.sh without a display, twice, in a folder of its own, on the build
-# tree it is in (nothing is built): each run ends with 0 and a screenshot of
+# tree it is in (nothing is built): the first says that it makes the
+# prefixes and seeds the server; each run ends with 0 and a screenshot of
 # the logged-in designer with the sample opened through File > Open, whole
 # (the palette's icons, the sample's lines), its page printed with Ctrl+P
 # into the run's printout file, the server is stopped after each, the second run
@@ -118,6 +119,9 @@ no_secrets() { # file...
 }
 
 run "$dir.out1"
+# The first run says what takes it long before it does it.
+grep -q "^run: making the run's Wine prefixes" "$dir.out1" || fail "the first run did not say it makes the prefixes"
+grep -q '^run: seeding a new server with sample.apps' "$dir.out1" || fail "the first run did not say it seeds the server"
 grep -q '^caption: Flowsmith - standin' "$dir.out1" || fail "the first run's designer is not logged in"
 grep -q '^caption: .* - \[Sample\]' "$dir.out1" || fail "the first run's designer did not open the sample"
 first=$(shot_of "$dir.out1")
@@ -133,6 +137,7 @@ store=$(cd "$dir/server/store" && find . | sort | md5sum)
 
 run "$dir.out2"
 grep -q 'the server of the earlier run is resumed' "$dir.out2" || fail "the second run did not resume the server"
+grep -q '^run: making\|^run: seeding' "$dir.out2" && fail "the second run made its prefixes or server again"
 grep -q '^caption: Flowsmith - standin' "$dir.out2" || fail "the second run's designer is not logged in"
 grep -q '^caption: .* - \[Sample\]' "$dir.out2" || fail "the second run's designer did not open the sample (its lock was kept?)"
 [ "$(cat "$dir/server/secrets/context.id")" = "$context" ] || fail "the second run changed the session"
