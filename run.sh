@@ -4,6 +4,8 @@
 #   ./run.sh [--dir DIR] [--fresh] [--apps FILE] [--build-dir DIR] [--no-build]
 #   ./run.sh build [--dir DIR] [--build-dir DIR] [--no-build] FILE.ed [TARGETS...]
 #                                         the headless batch build
+#   ./run.sh launch [--dir DIR] [--fresh] [--apps FILE] [--build-dir DIR] [--no-build]
+#                                         the launcher's login on the stand-in
 # It sets the machine up (scripts/setup.sh), builds what the run needs in
 # build/x86_64, and keeps in build/x86_64/run (or --dir DIR) the run's two
 # Wine prefixes (wine/x11 for the designer, wine/null for the file store),
@@ -36,6 +38,16 @@
 # display or a server, even while the designer is open. It prints what the
 # build wrote to the log (DIR/CMDLINE.LOG) and ends with 0, or 1 after a
 # failure.
+# "launch" starts the launcher qvlaunch.exe on $DISPLAY (in build/x86_64/launch
+# or --dir DIR), against a server seeded with the sample and the launcher's
+# users (server/fixtures/launcher.ldif), stored as the system "Stand-in" at
+# 127.0.0.1. Log in with user ID 7101 (the mailbox number) and the password
+# in the file the run names (digits drawn for this server, readable by you
+# alone); the login opens the designer. Without $DISPLAY it sets all up,
+# says so, and ends with 1.
+# Recording a voice item (Record voice...) records the voice player
+# stand-in's sound, a second of a tone; QV_QVPLAYER_RECORDING=FILE.wav
+# records that file instead.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 say() { echo "run: $*"; }
@@ -47,10 +59,14 @@ fresh=0
 compile=1
 apps=$root/samples/sample.apps
 batch=0
+launch=0
 design=
 targets=
 if [ "${1:-}" = build ]; then
     batch=1
+    shift
+elif [ "${1:-}" = launch ]; then
+    launch=1
     shift
 fi
 while [ $# -gt 0 ]; do
@@ -88,6 +104,9 @@ if [ "$compile" = 1 ]; then
     say "building what the run needs in $build"
     if [ "$batch" = 1 ]; then
         cmake --build "$build" -j "$(nproc)" --target qvdesk qvcpl_includes
+    elif [ "$launch" = 1 ]; then
+        cmake --build "$build" -j "$(nproc)" --target qvdesk qvlaunch filestore voxhaven qvcpl_includes \
+            qvbuf_testprinter
     else
         cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes \
             qvbuf_testprinter
@@ -95,7 +114,7 @@ if [ "$compile" = 1 ]; then
 fi
 build=$(cd "$build" && pwd)
 bin=$build/bin
-run=${run:-$build/run}
+if [ "$launch" = 1 ]; then run=${run:-$build/launch}; else run=${run:-$build/run}; fi
 mkdir -p "$(dirname "$run")"
 run=$(cd "$(dirname "$run")" && pwd)/$(basename "$run")
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -142,7 +161,9 @@ if [ "$batch" = 1 ]; then
     [ "$rc" = 0 ] || { say "the build failed (designer: $rc)" >&2; exit 1; }
     exit 0
 fi
-for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll qvbuf_testprinter.exe; do
+helper=qvrun.exe
+[ "$launch" = 0 ] || helper=qvlaunch.exe
+for f in qvdesk.exe $helper filestore.exe voxhaven.dll qvbuf_testprinter.exe; do
     [ -f "$bin/$f" ] || die "$bin/$f is missing: build first (without --no-build)"
 done
 server=$run/server
@@ -162,7 +183,9 @@ fi
 mkdir -p "$run/UPROG/default" "$run/data" "$run/screenshots"
 
 # The prefixes: copies of the build tree's (made once, in seconds; the
-# system's files are shared hard links).
+# system's files are shared hard links; a build tree's own are made first,
+# which takes minutes).
+[ -e "$run/wine/.ready" ] || say "making the run's Wine prefixes (the first time takes a few minutes)"
 for kind in null x11; do
     "$root/scripts/wine-prefix" clone "$build/wine" "$kind" "$run/wine/$kind"
 done
@@ -201,15 +224,18 @@ if [ -f "$server/server.conf" ]; then
     esac
 else
     own=1
-    "$ctl" start "$server" "$apps" || die "the server did not start in $server"
-    say "a new server is seeded with $(basename "$apps") ($server)"
+    set -- "$apps"
+    [ "$launch" = 0 ] || set -- "$@" "$root/server/fixtures/launcher.ldif"
+    say "seeding a new server with $(for f in "$@"; do basename "$f"; done | tr '\n' ' ')(a minute or two)"
+    "$ctl" start "$server" "$@" || die "the server did not start in $server"
+    say "a new server is seeded ($server)"
 fi
 setting() { sed -n "s/^$1=//p" "$server/server.conf" | tr -d '\r'; }
 
-# A private display when there is none.
+# A private display when there is none (the launcher's login is a person's).
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$run/wine/x11"
 managed=Y
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] && [ "$launch" = 0 ]; then
     managed=N
     rm -f "$run/.display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/.display" </dev/null >/dev/null 2>&1 &
@@ -225,7 +251,9 @@ fi
 
 # The designer's settings, the server's components and the mapping of the
 # run's server name to the server's ports, written again at every run.
+# The launcher checks that its system's address resolves.
 address=runserver
+[ "$launch" = 0 ] || address=127.0.0.1
 version=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 regpath() { winpath "$1" | sed 's/\\/\\\\/g'; }
 daemon_port=$(setting filestore_port)
@@ -251,6 +279,19 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
 "Managed"="$managed"
 REG
+# The launcher's stored system.
+if [ "$launch" = 1 ]; then
+    cat >> "$run/run.reg" <<REG
+
+[HKEY_CURRENT_USER\\SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith\\Systems\\Stand-in]
+"Name"="Stand-in"
+"ServerAddress"="$address"
+"ConnectionType"=dword:00000001
+"Location"="Headquarters"
+"SSLLevel"=dword:00000000
+"SSLPort"=dword:0000027c
+REG
+fi
 wine=/usr/lib/wine/wine64
 "$wine" regedit /S "$(winpath "$run/run.reg")" >/dev/null 2>&1 || die "the registry settings were not taken"
 "$wine" regsvr32 /s "$(winpath "$bin/voxhaven.dll")" >/dev/null 2>&1 || die "the server's components were not registered"
@@ -259,11 +300,29 @@ wine=/usr/lib/wine/wine64
 printout=$run/printout.ps
 "$wine" "$bin/qvbuf_testprinter.exe" "$(winpath "$printout")" >/dev/null 2>&1 || die "the run's printer was not installed"
 
-# The run's secrets, for the helper's pipe only: a password token made for
-# this run and the session's context id.
+# The launcher: a person logs in on the display; the run ends when it and
+# the designer it started have ended (Wine's server ends with the last).
+if [ "$launch" = 1 ]; then
+    password=$(setting password_admin_file)
+    say "the system \"Stand-in\" (127.0.0.1) is stored; log in with user ID 7101 and the password in $password"
+    [ -n "${DISPLAY:-}" ] || die "the launcher needs a display: set DISPLAY and run ./run.sh launch again"
+    say "the launcher opens on $DISPLAY; the run ends when it and its designer do"
+    rc=0
+    "$wine" "$bin/qvlaunch.exe" || rc=$?
+    [ "$rc" = 0 ] || die "the launcher ended with code $rc"
+    # The designer it started runs on: the server stays until it, and every
+    # program of the prefix, has ended (its Wine server then ends too).
+    /usr/lib/wine/wineserver64 -w
+    exit 0
+fi
+
+# The run's secrets, for the helper's pipe only: the password token and the
+# session's context id. The run's session was made by the server, not by a
+# login with a password, so its token is the context id too: the voice
+# player, the one user of the token, finds the session by it.
 ( umask 077
-  printf '%s\n%s\n' "$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)" \
-      "$(cat "$(setting context_id_file)")" > "$secrets" )
+  context=$(cat "$(setting context_id_file)")
+  printf '%s\n%s\n' "$context" "$context" > "$secrets" )
 export ZEL="$(winpath "$run")"
 # Value 8 of the line is the user's mailbox number: 7001, the sample's user
 # "designer", whose session the server keeps.

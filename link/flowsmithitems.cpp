@@ -106,9 +106,19 @@ int QvFlowsmithApp::recordVoice(int32_t itemId, int32_t mediaType)
         return kNoMediaType;
     }
     try {
-        return QvfsdPlayer_RecordVoice(static_cast<int16_t>(RecordId(itemId)), static_cast<int16_t>(mediaType),
-                                       m_opened.GetMisaFilePath(), g_Session.server.c_str(), g_Session.userId.c_str(),
-                                       g_Session.passwordToken.c_str(), g_Session.smtpAddress.c_str());
+        const int result =
+            QvfsdPlayer_RecordVoice(static_cast<int16_t>(RecordId(itemId)), static_cast<int16_t>(mediaType),
+                                    m_opened.GetMisaFilePath(), g_Session.server.c_str(), g_Session.userId.c_str(),
+                                    g_Session.passwordToken.c_str(), g_Session.smtpAddress.c_str());
+        // The designer's box blames the connection for every failure; the
+        // log says what the player meant.
+        if (result != QV_OK)
+            LogMessage(LOG_ERRORS, "QvFlowsmithApp::recordVoice, the voice player did not record the item: %d (%s)\n",
+                       result,
+                       result == kUnsupportedFile ? "the recording's format is not taken"
+                       : result == kBadFile       ? "the recording is missing, unreadable or damaged"
+                                                  : "the record could not be written on the server");
+        return result;
     } catch (...) {
         LogMessage(LOG_OPERATIONS, "QvfsdPlayer_RecordVoice threw an exception.\n");
         return QV_ERR_EXCEPTION;

@@ -6,6 +6,7 @@
 #include <voxhaven/vxcom.h>
 #include <windows.h>
 
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,38 @@ private:
     char m_path[MAX_PATH] = "";
     bool m_made = false;
 };
+
+// What the stand-in hears when no recording is named: a second of a 440 Hz
+// tone, as a WAV file (16-bit PCM, 8 kHz, mono).
+std::string StandInSound()
+{
+    const uint32_t rate = 8000, samples = rate;
+    auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [](std::string& s, uint16_t v) {
+        s.push_back(static_cast<char>(v & 0xff));
+        s.push_back(static_cast<char>(v >> 8));
+    };
+    std::string wav = "RIFF";
+    put32(wav, 36 + samples * 2);
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);  // PCM
+    put16(wav, 1);
+    put32(wav, rate);
+    put32(wav, rate * 2);
+    put16(wav, 2);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double level = 8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate);
+        put16(wav, static_cast<uint16_t>(static_cast<int16_t>(level)));
+    }
+    return wav;
+}
 
 // Balances the caller's COM with our own use of it. A multithreaded
 // apartment, because it needs no window.
@@ -168,14 +201,18 @@ extern "C" int __cdecl QvfsdPlayer_RecordVoice(int16_t itemId, int16_t mediaType
     }
     int rc = kOk;
     std::string why;
-    const std::string recording = Env("QV_QVPLAYER_RECORDING");
-    TempBlock block;
+    std::string recording = Env("QV_QVPLAYER_RECORDING");
+    TempBlock block, sound;
+    if (recording.empty() && sound.Made()) {
+        std::ofstream(sound.Path(), std::ios::binary | std::ios::trunc) << StandInSound();
+        recording = sound.Path();
+    }
     if (text(lpszMisaPath).empty() || text(lpszServer).empty() || text(lpszPasswordToken).empty()) {
         rc = kFailed;
         why = "no multimedia file, server or token";
     } else if (recording.empty()) {
-        rc = kFailed;
-        why = "no recording is named";
+        rc = kBadRecording;
+        why = "no recording: the stand-in sound could not be written";
     } else if (!block.Made()) {
         rc = kFailed;
         why = "no temporary file";

@@ -410,7 +410,16 @@ void EndUnusedSession(DaemonLink& link) {
 
 HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::string& certFolder,
                                 const std::string& user, const std::string& location, const std::string& password) {
-    const std::vector<std::string> login = {"LOGIN", user, location, password};
+    // The hash of the password token that the launcher makes of the
+    // password and its designer hands the voice player, which presents it
+    // to the server as the session's.
+    std::vector<std::string> login = {"LOGIN", user, location, password};
+    std::string token, why;
+    const std::string tokenHash = PasswordToken(password, &token, &why) ? filestore::ContextIdHash(token) : "";
+    if (!tokenHash.empty())
+        login.push_back(tokenHash);
+    else
+        Trace("LDAPBean::Login, the session is not found by a password token: " + why);
     // Without SSL the daemon checks the password while the reader's
     // connection is made. With SSL the password goes nowhere before the
     // server's certificate has been checked, and the daemon is not even

@@ -77,5 +77,8 @@ HRESULT CreateBean(REFIID riid, void** ppv);
 HRESULT CreateConfigWizard(REFIID riid, void** ppv);
 HRESULT CreateFileTransfer(REFIID riid, void** ppv);
 HRESULT CreatePwdEncoder(REFIID riid, void** ppv);
+// The password token that the password encoder makes of a password; false,
+// with why, when it cannot be made.
+bool PasswordToken(const std::string& password, std::string* token, std::string* why);
 
 }  // namespace vx

@@ -62,6 +62,23 @@ bool Hmac(const std::string& key, const std::string& data, std::string* hex) {
     return true;
 }
 
+}  // namespace
+
+bool PasswordToken(const std::string& password, std::string* token, std::string* why) {
+    std::string key;
+    if (!PwdKey(&key)) {
+        *why = "the " VX_PWDKEY_VALUE " setting is not a usable key";
+        return false;
+    }
+    if (!Hmac(key, password, token)) {
+        *why = "the system cannot hash";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 class PwdEncoder : public ComObject<IVxPwdEncoder> {
 public:
     PwdEncoder() : ComObject(IID_IVxPwdEncoder) {}
@@ -71,13 +88,9 @@ public:
         if (!pEncoded)
             return E_POINTER;
         *pEncoded = nullptr;
-        std::string key, token;
-        if (!PwdKey(&key)) {
-            Trace("PwdEncoder::Encode -> the " VX_PWDKEY_VALUE " setting is not a usable key");
-            return E_FAIL;
-        }
-        if (!Hmac(key, Ansi(password), &token)) {
-            Trace("PwdEncoder::Encode -> the system cannot hash");
+        std::string token, why;
+        if (!PasswordToken(Ansi(password), &token, &why)) {
+            Trace("PwdEncoder::Encode -> " + why);
             return E_FAIL;
         }
         *pEncoded = NewBstr(token);

@@ -87,6 +87,10 @@ unsigned long long Directory::Deadline() const {
     return GetTickCount64() + static_cast<unsigned long long>(limitMs_);
 }
 
+bool Directory::Unanswered(unsigned long rc) {
+    return rc == kDirectoryTimeout || rc == kWireDown || Broken(rc);
+}
+
 const char* Directory::FailureName(unsigned long rc) {
     return rc == kDirectoryTimeout ? "DirectoryTimeout" : "DirectoryFailed";
 }

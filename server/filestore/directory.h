@@ -77,6 +77,10 @@ public:
     // rc: "DirectoryTimeout", naming the limit, when the directory did not
     // answer in time, else "DirectoryFailed" and what.
     static const char* FailureName(unsigned long rc);
+    // Whether an operation that failed with rc may still be carried out:
+    // the directory did not answer it (in time), so a stalled directory may
+    // take it when it goes on.
+    static bool Unanswered(unsigned long rc);
     std::string FailureText(unsigned long rc, const std::string& what) const;
 
     // Test faults: before each write (a non-zero answer replaces the write)

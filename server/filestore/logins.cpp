@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,7 @@ const char kPasswordChangeSession[] = "pwdchange";
 namespace {
 
 constexpr std::size_t kHistory = 5;
+constexpr unsigned long kNoSuchObject = 32;
 constexpr std::size_t kSaltBytes = 8;
 // SECURITYPROF's minimum when the directory has none.
 constexpr int kDefaultMinimumLength = 4;
@@ -137,7 +139,7 @@ int PasswordRule(const std::string& password, const std::string& mailbox, int mi
 }
 
 Answer Logins::Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                     NewSession* made) {
+                     const std::string& tokenHash, NewSession* made) {
     *made = NewSession();
     const Answer refused = Refusal(kInvalidCredentials, "InvalidCredentials", "the user id, password or location is not correct");
     // A mailbox number is digits; anything else names nobody.
@@ -170,12 +172,14 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (hash.empty())
         return Refusal(1, "NoHash", "the context id cannot be hashed");
     const std::string sessionDn = "contextidhash=" + hash + "," + suffix_;
-    const Attributes session = {{"objectclass", {"VXSESSION"}},
+    Attributes session = {{"objectclass", {"VXSESSION"}},
                                 {"contextidhash", {hash}},
                                 {"usermailboxnum", {user.Get("usermailboxnum")}},
                                 {"locationid", {user.Get("locationid")}},
                                 {"uid", {user.Get("uid")}},
                                 {"sessionkind", {expired ? kPasswordChangeSession : kFullSession}}};
+    if (!tokenHash.empty())
+        session["tokenhash"] = {tokenHash};
     // The session is written while the directory checks the password (each
     // takes a round trip), and removed again when the password does not
     // open the entry: its context id has gone nowhere by then. A disabled
@@ -189,9 +193,18 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     const unsigned long bound = directory_.CheckPassword(user.dn, password, disabled ? nullptr : write);
     if (bound != 0 && written && added == 0) {
         const unsigned long removed = directory_.Delete(sessionDn);
-        if (removed != 0)
+        if (removed != 0) {
             made->problem = "a session written beside a failed password check was not removed (" +
-                            std::to_string(removed) + "); nobody holds its context id";
+                            std::to_string(removed) + "); nobody holds its context id: it goes once the directory "
+                                                      "answers";
+            leftovers_.Add(sessionDn);
+        }
+    }
+    // An add the directory did not answer may be carried out later.
+    if (written && Directory::Unanswered(added)) {
+        made->problem = "the session's add was not answered (" + std::to_string(added) +
+                        "); nobody holds its context id: it goes if the directory makes it";
+        leftovers_.Add(sessionDn);
     }
     if (bound == kInvalidCredentials)
         return refused;
@@ -212,6 +225,70 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (expired)
         return Refusal(kPasswordExpired, "PasswordExpired", "the password has expired and must be changed");
     return Answer();
+}
+
+LeftoverSessions::LeftoverSessions(Directory& directory, std::function<void(const std::string&)> log)
+    : directory_(directory), log_(std::move(log)) {}
+
+LeftoverSessions::~LeftoverSessions() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void LeftoverSessions::Add(const std::string& dn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dns_[dn] = Absence();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { Run(); });
+}
+
+std::size_t LeftoverSessions::Pending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dns_.size();
+}
+
+void LeftoverSessions::Run() {
+    constexpr int kBelieved = 3;
+    constexpr unsigned long long kSettleMs = 2000;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
+        if (stop_)
+            break;
+        std::vector<std::string> dns;
+        for (const auto& d : dns_)
+            dns.push_back(d.first);
+        for (const std::string& dn : dns) {
+            lock.unlock();
+            const unsigned long rc = directory_.Delete(dn);
+            const unsigned long long now = GetTickCount64();
+            lock.lock();
+            const auto it = dns_.find(dn);
+            if (it == dns_.end())
+                continue;
+            std::string done;
+            if (rc == 0) {
+                done = "removed";
+            } else if (rc == kNoSuchObject) {
+                if (it->second.times++ == 0)
+                    it->second.since = now;
+                if (it->second.times >= kBelieved && now - it->second.since >= kSettleMs)
+                    done = "not made";
+            } else {
+                it->second = Absence();
+            }
+            if (!done.empty()) {
+                dns_.erase(it);
+                if (log_)
+                    log_("a refused login's session, which nobody holds, is " + done);
+            }
+        }
+    }
 }
 
 Answer Logins::Logout(const std::string& sessionHash) {

@@ -8,7 +8,12 @@
 #include "directory.h"
 #include "semantics.h"
 
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace filestore {
 
@@ -38,16 +43,52 @@ struct NewSession {
     std::string problem;
 };
 
+// Session entries that a refused login wrote, or may yet have written (its
+// add went to a directory that did not answer, which may carry it out when
+// it goes on): nobody holds their context ids, so they are deleted in the
+// background until the directory says each is gone. A delete that finds
+// none is believed once the directory has said so three times over two
+// seconds, since an add it held may still come.
+class LeftoverSessions {
+public:
+    LeftoverSessions(Directory& directory, std::function<void(const std::string&)> log);
+    ~LeftoverSessions();
+    LeftoverSessions(const LeftoverSessions&) = delete;
+    LeftoverSessions& operator=(const LeftoverSessions&) = delete;
+
+    void Add(const std::string& dn);
+    // How many are still to go.
+    std::size_t Pending();
+
+private:
+    struct Absence {
+        int times = 0;
+        unsigned long long since = 0;
+    };
+    void Run();
+
+    Directory& directory_;
+    std::function<void(const std::string&)> log_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<std::string, Absence> dns_;
+    bool stop_ = false;
+    std::thread thread_;  // started with the first entry
+};
+
 class Logins {
 public:
-    Logins(Directory& directory, const std::string& suffix) : directory_(directory), suffix_(suffix) {}
+    // log, when given, is told what the background removal of a refused
+    // login's session did.
+    Logins(Directory& directory, const std::string& suffix, std::function<void(const std::string&)> log = nullptr)
+        : directory_(directory), suffix_(suffix), leftovers_(directory, std::move(log)) {}
 
     // The user with this mailbox number at this location, if the password
     // opens its entry: a new session, which goes to made (also with 54734,
-    // whose session is for the password change). A wrong password and an
-    // unknown user get the same 49.
+    // whose session is for the password change), found also by tokenHash
+    // when one is given. A wrong password and an unknown user get the same 49.
     Answer Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                 NewSession* made);
+                 const std::string& tokenHash, NewSession* made);
     // Ends the session whose id hashes to sessionHash.
     Answer Logout(const std::string& sessionHash);
     // Whether a modify's list is a password change ("usermailboxpsswd").
@@ -62,6 +103,7 @@ private:
 
     Directory& directory_;
     std::string suffix_;
+    LeftoverSessions leftovers_;
 };
 
 // "{SSHA}" with the salted SHA-1 of the password, as slapd checks it; ""

@@ -2,9 +2,9 @@
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
 //             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
-//             [--session-send-buffer BYTES] [--directory-ms N]
-// DIR is the folder serverctl made (server.conf). The program binds port 0,
-// writes the port it got to DIR\filestore.port, and ends when
+//             [--session-send-buffer BYTES] [--directory-ms N] [--port N]
+// DIR is the folder serverctl made (server.conf). The program binds port N
+// (0, the default: one the system draws), writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
 // secrets never. With --control 1 the test control operations (ARM, RELEASE, STOPDIR,
 // STARTDIR) are served.
@@ -689,10 +689,11 @@ bool Connection::DoConnect(const Fields& f) {
         RefuseBusy();
         return false;
     }
+    // A login's password token finds its session as its context id does.
     std::vector<DirEntry> sessions;
     const unsigned long code = g_directory->Search(
-        g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "usermailboxnum", "sessionkind"},
-        &sessions);
+        g_suffix, "(&(objectclass=VXSESSION)(|(contextidhash=" + hash + ")(tokenhash=" + hash + ")))",
+        {"uid", "usermailboxnum", "sessionkind", "contextidhash"}, &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), Directory::FailureName(code),
@@ -703,13 +704,14 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    if (!Enter(State::Session, hash)) {
+    const std::string session = sessions[0].Get("contextidhash").empty() ? hash : sessions[0].Get("contextidhash");
+    if (!Enter(State::Session, session)) {
         RefuseBusy();
         return false;
     }
     user_ = sessions[0].Get("uid");
     names_ = filestore::SessionUser(user_, sessions[0].Get("usermailboxnum"));
-    sessionHash_ = hash;
+    sessionHash_ = session;
     kind_ = sessions[0].Get("sessionkind");
     if (kind_.empty())
         kind_ = kFullSession;
@@ -737,25 +739,31 @@ bool Connection::DoReceive(const Fields& f) {
     std::string local;
     if (!Readable(f[1], &local))
         return true;
-    std::ifstream in(local, std::ios::binary);
-    if (!in) {
+    // The version opened is sent whole, whatever a save puts in its place
+    // meanwhile.
+    HANDLE in = g_semantics->OpenForReading(local);
+    if (in == INVALID_HANDLE_VALUE) {
         LogLine("RECEIVE: no such file");
         return Refuse("NotFound", "no such file");
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (!Reply(0, "", "", {std::to_string(size)}))
+    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closer(in, CloseHandle);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(in, &size)) {
+        LogLine("RECEIVE: no such file");
+        return Refuse("NotFound", "no such file");
+    }
+    if (!Reply(0, "", "", {std::to_string(size.QuadPart)}))
         return false;
     std::string chunk(kChunk, '\0');
-    std::streamoff left = size;
+    unsigned long long left = static_cast<unsigned long long>(size.QuadPart);
     while (left > 0) {
-        const std::size_t n = left < static_cast<std::streamoff>(kChunk) ? static_cast<std::size_t>(left) : kChunk;
-        if (!in.read(&chunk[0], static_cast<std::streamsize>(n)))
+        const DWORD n = left < kChunk ? static_cast<DWORD>(left) : static_cast<DWORD>(kChunk);
+        DWORD got = 0;
+        if (!ReadFile(in, &chunk[0], n, &got, nullptr) || got != n)
             return false;  // the client sees the transfer cut
         if (!Write(EncodeFrame({chunk.substr(0, n)})))
             return false;
-        left -= static_cast<std::streamoff>(n);
+        left -= n;
     }
     return true;
 }
@@ -786,7 +794,11 @@ bool Connection::DoStamp(const Fields& f) {
     std::string local, line;
     if (!Readable(f[1], &local))
         return true;
-    if (!FileStamp(local, &line)) {
+    HANDLE file = g_semantics->OpenForReading(local);
+    const bool stamped = file != INVALID_HANDLE_VALUE && FileStamp(file, &line);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!stamped) {
         LogLine("STAMP: no such file");
         return Refuse("NotFound", "no such file");
     }
@@ -855,8 +867,10 @@ bool Connection::Restricted(const std::string& op) {
 // CONNECT had named it (a logout on it needs no second connection). The
 // password is never logged.
 bool Connection::DoLogin(const Fields& f) {
-    if (f.size() != 4) {
-        Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
+    // The fourth value, when given, is the hash of the password token the
+    // client made of the password.
+    if ((f.size() != 4 && f.size() != 5) || (f.size() == 5 && !IsContextIdHash(f[4]))) {
+        Refuse("BadFrame", "LOGIN takes a mailbox number, a location id, a password and the token's hash");
         return false;
     }
     // The session's room is taken before the directory makes a session that
@@ -869,7 +883,7 @@ bool Connection::DoLogin(const Fields& f) {
         return false;
     }
     NewSession made;
-    const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
+    const Answer answer = g_logins->Login(f[1], f[2], f[3], f.size() == 5 ? f[4] : std::string(), &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
     if (!made.problem.empty())
@@ -1508,7 +1522,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
-    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000;
+    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000, port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -1535,12 +1549,15 @@ int Run(int argc, char** argv) {
             sessionSendBuffer = std::atoi(argv[i + 1]);
         else if (a == "--directory-ms")
             directoryMs = std::atoi(argv[i + 1]);
+        else if (a == "--port")
+            port = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0 ||
+        port < 0 || port > 65535) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
                              "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
-                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N]\n");
+                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N] [--port N]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1565,10 +1582,18 @@ int Run(int argc, char** argv) {
         };
         g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
     }
-    g_logins.reset(new Logins(*g_directory, g_suffix));
+    g_logins.reset(new Logins(*g_directory, g_suffix, [](const std::string& line) { Log("LOGIN: " + line); }));
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
-    g_semantics.reset(
-        new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal"));
+    g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal",
+                                    g_dir + "\\aside"));
+    // Files that a kill cut part-way go, and one whose replacement it cut
+    // gets its old version back, before the first request.
+    std::vector<std::string> leftovers, restored;
+    g_semantics->RemoveTemporaryFiles(&leftovers, &restored);
+    for (const std::string& line : leftovers)
+        Log("start-up: a file cut part-way by an earlier end removed: " + line);
+    for (const std::string& line : restored)
+        Log("start-up: a file whose replacement an earlier end cut has its old version again: " + line);
     // What a daemon killed part-way left is set right before the first
     // request: the journal names the few applications it was writing.
     std::vector<std::string> repaired;
@@ -1578,10 +1603,6 @@ int Run(int argc, char** argv) {
     if (repair.code != 0)
         Log("start-up repair failed: " + std::to_string(repair.code) + " " + repair.name +
             "; each application is set right at its next operation");
-    std::vector<std::string> leftovers;
-    g_semantics->RemoveTemporaryFiles(&leftovers);
-    for (const std::string& line : leftovers)
-        Log("start-up: a file cut part-way by an earlier end removed: " + line);
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
@@ -1592,11 +1613,11 @@ int Run(int argc, char** argv) {
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(static_cast<u_short>(port));
     int len = sizeof addr;
     if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         listen(listener, SOMAXCONN) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        std::fprintf(stderr, "filestore: cannot listen on 127.0.0.1 (%d)\n", WSAGetLastError());
+        std::fprintf(stderr, "filestore: cannot listen on 127.0.0.1 port %d (%d)\n", port, WSAGetLastError());
         return 1;
     }
     const std::string portFile = g_dir + "\\filestore.port";

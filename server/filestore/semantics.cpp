@@ -1,6 +1,7 @@
 #include <algorithm>
 #include "semantics.h"
 
+#include "replace.h"
 #include "request.h"
 #include "serverpath.h"
 
@@ -117,18 +118,28 @@ bool MakeFolders(const std::string& root, const std::string& path) {
 }
 
 // A copy that appears whole or not at all.
-bool CopyWhole(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".part";
-    if (!CopyFileA(from.c_str(), temp.c_str(), FALSE))
+bool CopyWhole(FileReplacer& files, const std::string& from, const std::string& to) {
+    HANDLE in = files.OpenForReading(from);
+    if (in == INVALID_HANDLE_VALUE)
         return false;
-    if (!MoveFileExA(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const std::string temp = to + ".part";
+    HANDLE out = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = out != INVALID_HANDLE_VALUE;
+    char buf[65536];
+    DWORD n = 0, written = 0;
+    while (ok && (ok = ReadFile(in, buf, sizeof buf, &n, nullptr) != 0) && n > 0)
+        ok = WriteFile(out, buf, n, &written, nullptr) && written == n;
+    CloseHandle(in);
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    if (!ok) {
         DeleteFileA(temp.c_str());
         return false;
     }
-    return true;
+    return files.Put(temp, to);
 }
 
-bool CopyFolder(const std::string& root, const std::string& from, const std::string& to) {
+bool CopyFolder(FileReplacer& files, const std::string& root, const std::string& from, const std::string& to) {
     if (!MakeFolders(root, to))
         return false;
     WIN32_FIND_DATAA d;
@@ -138,7 +149,7 @@ bool CopyFolder(const std::string& root, const std::string& from, const std::str
     bool ok = true;
     do {
         if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ok = CopyWhole(from + "\\" + d.cFileName, to + "\\" + d.cFileName) && ok;
+            ok = CopyWhole(files, from + "\\" + d.cFileName, to + "\\" + d.cFileName) && ok;
     } while (FindNextFileA(h, &d));
     FindClose(h);
     return ok;
@@ -217,9 +228,10 @@ std::string SessionUser(const std::string& userId, const std::string& mailbox) {
 }
 
 Semantics::Semantics(Directory& directory, const std::string& suffix, const std::string& store,
-                     const std::string& templateFile, int applicationLimit, const std::string& journalFolder)
+                     const std::string& templateFile, int applicationLimit, const std::string& journalFolder,
+                     const std::string& asideFolder)
     : directory_(directory), suffix_(suffix), store_(store), template_(templateFile),
-      applicationLimit_(applicationLimit), journal_(journalFolder) {}
+      applicationLimit_(applicationLimit), journal_(journalFolder), files_(asideFolder) {}
 
 std::string Semantics::EdPath(int c, int a, int v) {
     return "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v) + "\\app.ed";
@@ -283,7 +295,7 @@ Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int versio
     const int fromVersion = std::atoi(from.Get("appvernum").c_str());
     const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
     if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, version))) ||
-        !CopyFolder(store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
+        !CopyFolder(files_, store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
         return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
     Attributes attrs;
     for (const char* name : kCopied)
@@ -483,7 +495,7 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     const std::string ed = EdPath(c, a, kFirstVersion);
     const std::string folder = ed.substr(0, ed.rfind('\\'));
     if (!MakeFolders(store_, Local(folder)) || !MakeFolders(store_, Local(MisaPath(c, a, kFirstVersion))) ||
-        !CopyWhole(template_, Local(ed)))
+        !CopyWhole(files_, template_, Local(ed)))
         return Fail(60, "StoreFailed", "the new application's files cannot be made");
 
     Attributes profile = {{"objectclass", {"APPPROFILE"}},
@@ -784,7 +796,7 @@ bool Semantics::RecordFiles(const std::string& misa, const std::string& id, std:
 
 namespace {
 
-bool WriteWhole(const std::string& path, const std::string& text) {
+bool WriteWhole(FileReplacer& files, const std::string& path, const std::string& text) {
     const std::string temp = path + ".part";
     HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -792,24 +804,11 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     DWORD written = 0;
     const bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     CloseHandle(h);
-    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!ok) {
         DeleteFileA(temp.c_str());
         return false;
     }
-    return true;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char buf[64];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-        text.append(buf, n);
-    CloseHandle(h);
-    return text;
+    return files.Put(temp, path);
 }
 
 }  // namespace
@@ -825,13 +824,13 @@ Answer Semantics::CommitRecord(const std::string& temp, const std::string& data,
         DeleteFileA(temp.c_str());
         return allowed;
     }
-    const std::string oldKind = ReadAll(kindFile);
+    const std::string oldKind = ReadWhole(files_, kindFile);
     const bool hadKind = FileExists(kindFile);
-    if (WriteWhole(kindFile, kind) && MoveFileExA(temp.c_str(), data.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (WriteWhole(files_, kindFile, kind) && files_.Put(temp, data))
         return Answer();
     // The kind goes back to what it was, so the old record stays whole.
     if (hadKind)
-        WriteWhole(kindFile, oldKind);
+        WriteWhole(files_, kindFile, oldKind);
     else
         DeleteFileA(kindFile.c_str());
     DeleteFileA(temp.c_str());
@@ -987,10 +986,12 @@ Answer Semantics::PutFile(const std::string& temp, const std::string& local, con
     Answer allowed = MayChangePath(serverPath, user);
     if (allowed.code == 0)
         allowed = FitsWhenPut(serverPath, local, quota);
-    if (allowed.code == 0 && !MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING))
-        allowed = Fail(60, "StoreFailed", "cannot replace the file");
-    if (allowed.code != 0)
+    if (allowed.code != 0) {
         DeleteFileA(temp.c_str());
+        return allowed;
+    }
+    if (!files_.Put(temp, local))
+        return Fail(60, "StoreFailed", "cannot replace the file");
     return allowed;
 }
 
@@ -1068,8 +1069,8 @@ Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const s
         const std::string stored = type == "14" || type == "1" ? "1" : type == "15" || type == "2" ? "2" : "";
         if (stored.empty())
             return Fail(kRefused, "BadRecordKind", "a record is of type 14 (voice) or 15 (fax)");
-        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(kindFile, stored) ||
-            !WriteWhole(data, std::string()))
+        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(files_, kindFile, stored) ||
+            !WriteWhole(files_, data, std::string()))
             return Fail(60, "StoreFailed", "the record cannot be made");
         return Answer();
     }
@@ -1097,7 +1098,8 @@ Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const s
         return allowed;
     if (!FileExists(from))
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchRecord", "the source record does not exist");
-    if (!MakeFolders(store_, to.substr(0, to.rfind('\\'))) || !WriteWhole(toKind, ReadAll(fromKind)) || !CopyWhole(from, to))
+    if (!MakeFolders(store_, to.substr(0, to.rfind('\\'))) || !WriteWhole(files_, toKind, ReadWhole(files_, fromKind)) ||
+        !CopyWhole(files_, from, to))
         return Fail(60, "StoreFailed", "the record cannot be copied");
     return Answer();
 }
@@ -1119,7 +1121,7 @@ Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const 
         return allowed;
     if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES)
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
-    if (!CopyFolder(store_, from, to))
+    if (!CopyFolder(files_, store_, from, to))
         return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
     return Answer();
 }
@@ -1428,7 +1430,8 @@ void RemoveTemporaryFilesBelow(const std::string& dir, std::vector<std::string>*
 
 }  // namespace
 
-void Semantics::RemoveTemporaryFiles(std::vector<std::string>* removed) const {
+void Semantics::RemoveTemporaryFiles(std::vector<std::string>* removed, std::vector<std::string>* restored) {
+    files_.Recover(restored);
     RemoveTemporaryFilesBelow(store_, removed);
 }
 

@@ -9,6 +9,7 @@
 
 #include "directory.h"
 #include "journal.h"
+#include "replace.h"
 #include "request.h"
 
 #include <map>
@@ -44,9 +45,12 @@ constexpr int kNoVersion = 65535;
 
 class Semantics {
 public:
-    // journalFolder holds the notes of operations under way.
+    // journalFolder holds the notes of operations under way; asideFolder,
+    // on the store's volume, the versions still read after a new one took
+    // their place.
     Semantics(Directory& directory, const std::string& suffix, const std::string& store,
-              const std::string& templateFile, int applicationLimit, const std::string& journalFolder);
+              const std::string& templateFile, int applicationLimit, const std::string& journalFolder,
+              const std::string& asideFolder);
 
     // kind is "add", "modify" or "delete"; user is the session's user, whom
     // an APPLICATION add or commit must name as the locking user.
@@ -68,8 +72,13 @@ public:
     Answer RepairPending(std::vector<std::string>* repaired);
     // Removes the files that writes cut by a kill left under their
     // temporary names; removed names each file removed, and each that could
-    // not be. Run at start-up, before any request, when no write is under way.
-    void RemoveTemporaryFiles(std::vector<std::string>* removed) const;
+    // not be. Gives a file whose replacement a kill cut its old version back
+    // (restored names each). Run at start-up, before any request, when no
+    // write is under way.
+    void RemoveTemporaryFiles(std::vector<std::string>* removed, std::vector<std::string>* restored);
+    // A file of the store opened for reading: a save of it meanwhile
+    // succeeds, and the reader keeps the version it opened.
+    void* OpenForReading(const std::string& local) { return files_.OpenForReading(local); }
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
@@ -188,6 +197,7 @@ private:
     std::set<std::pair<int, int>> deleted_;  // applications deleted, not yet cleaned up
     std::mutex newMutex_;  // news one at a time, so that the limit holds
     Journal journal_;
+    FileReplacer files_;
     // The applications of each customer: counted once, then kept by the
     // operations that make and remove application entries, so that the
     // limit check of a new application does not read them all. The daemon

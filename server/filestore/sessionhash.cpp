@@ -30,4 +30,13 @@ std::string ContextIdHash(const std::string& contextId) {
     return hex;
 }
 
+bool IsContextIdHash(const std::string& text) {
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 }  // namespace filestore

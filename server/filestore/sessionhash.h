@@ -10,6 +10,8 @@ namespace filestore {
 
 // 64 lower-case hex digits, or "" when the system cannot hash.
 std::string ContextIdHash(const std::string& contextId);
+// Whether a text has the form of such a hash.
+bool IsContextIdHash(const std::string& text);
 
 }  // namespace filestore
 

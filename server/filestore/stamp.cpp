@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <fstream>
 #include <vector>
 
 namespace filestore {
@@ -21,13 +20,9 @@ bool IsCertificatePath(const std::string& serverPath) {
     return lstrcmpiA(serverPath.c_str(), kCertificatePath) == 0;
 }
 
-bool FileStamp(const std::string& local, std::string* line) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(local.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    std::ifstream in(local, std::ios::binary);
-    if (!in)
+bool FileStamp(void* file, std::string* line) {
+    BY_HANDLE_FILE_INFORMATION data;
+    if (!GetFileInformationByHandle(file, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     BCRYPT_ALG_HANDLE alg = nullptr;
     if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0)
@@ -36,16 +31,18 @@ bool FileStamp(const std::string& local, std::string* line) {
     bool ok = BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0) == 0;
     unsigned long long size = 0;
     std::vector<char> chunk(65536);
-    while (ok && in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const std::streamsize n = in.gcount();
-        if (n > 0) {
-            ok = BCryptHashData(hash, reinterpret_cast<PUCHAR>(chunk.data()), static_cast<ULONG>(n), 0) == 0;
-            size += static_cast<unsigned long long>(n);
+    bool end = false;
+    while (ok && !end) {
+        DWORD n = 0;
+        ok = ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr) != 0;
+        end = n == 0;
+        if (ok && n > 0) {
+            ok = BCryptHashData(hash, reinterpret_cast<PUCHAR>(chunk.data()), n, 0) == 0;
+            size += n;
         }
     }
     unsigned char digest[32];
-    ok = ok && in.eof() && BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
+    ok = ok && BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
     if (hash)
         BCryptDestroyHash(hash);
     BCryptCloseAlgorithmProvider(alg, 0);

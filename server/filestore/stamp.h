@@ -11,8 +11,9 @@ namespace filestore {
 // Whether a server path names the server's certificate (any case), the one
 // file served before a login.
 bool IsCertificatePath(const std::string& serverPath);
-// The stamp line of a local file; false when it cannot be read.
-bool FileStamp(const std::string& local, std::string* line);
+// The stamp line of a file opened for reading (its handle, which stays
+// open); false when it cannot be read.
+bool FileStamp(void* file, std::string* line);
 
 }  // namespace filestore
 

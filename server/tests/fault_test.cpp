@@ -1,6 +1,7 @@
 // Faults armed through the daemon's test control, and a directory stopped
 // between the writes of an operation: a repeat completes what was begun.
 #include "ldapclient.h"
+#include "serverctl.h"
 #include "storeclient.h"
 #include "testserver.h"
 
@@ -518,6 +519,51 @@ TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {
     t.join();
     EXPECT_EQ(60775, held.code) << held.name;
     EXPECT_EQ(0, Unlock(1000, 50100).code);
+}
+
+// A login whose session's add goes to a directory that has stalled is
+// refused at the directory's limit; the stalled directory makes the session
+// when it goes on, and it goes again: nobody holds its context id.
+TEST_F(FaultTest, ALoginRefusedWhileTheDirectoryStallsLeavesNoSessionOnceItGoesOn) {
+    LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+    ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+    const auto sessions = [&] {
+        return reader.Search(suffix_, "(&(objectclass=VXSESSION)(usermailboxnum=7101))", {"contextidhash"})
+            .entries.size();
+    };
+    const std::size_t before = sessions();
+    const std::string log = TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log";
+    const auto held = [&] {
+        std::ifstream in(log);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find("fault: LOGIN held before its write 1") != std::string::npos;
+        return n;
+    };
+    const auto serverctl = [this](const char* command) {
+        std::string why;
+        EXPECT_TRUE(filestore::RunServerctl(server_.Setting("serverctl"), server_.Setting("dir"), command, &why))
+            << why;
+    };
+    const int heldBefore = held();
+    Arm("LOGIN", 1, "hold", 0);
+    StoreClient login(port_);
+    login.SetTimeout(120000);
+    Reply refused;
+    std::thread t([&] { refused = login.Request({"LOGIN", "7101", "2", server_.Secret("password_admin_file")}); });
+    while (held() == heldBefore)
+        Sleep(20);
+    serverctl("pause-directory");
+    EXPECT_EQ(0, client_->Request({"RELEASE"}).code);
+    t.join();
+    serverctl("resume-directory");
+    EXPECT_EQ("DirectoryTimeout", refused.name) << refused.text;
+    // The stalled add is carried out, and the session goes again within a
+    // few of the removal's rounds.
+    ULONGLONG since = GetTickCount64();
+    while (sessions() != before && GetTickCount64() - since < 60000)
+        Sleep(100);
+    EXPECT_EQ(before, sessions()) << "a refused login's session is left";
 }
 
 TEST_F(FaultTest, ADirectoryStoppedAfterEachWriteOfAddLockAndCommitLosesNothing) {

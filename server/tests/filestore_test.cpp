@@ -759,6 +759,160 @@ TEST_F(FileStoreTest, ASlowReaderGetsALargeFileWholeAndOneThatStopsIsEnded) {
     EXPECT_TRUE(stopped.ClosedByPeer());
 }
 
+// Version n of a file of chunks whole chunks: every byte tells the version,
+// so that a file of two versions shows.
+std::string Version(int n, std::size_t chunks) {
+    std::string bytes(chunks * filestore::kChunk, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(n * 31 + ((i * 7919) >> 7));
+    return bytes;
+}
+
+// The bytes of a RECEIVE of size bytes (whole chunks) after its answer,
+// taken a KiB at a time, with a pause after each while slow() holds: a
+// reader on a slow link. Shorter when the reply is cut.
+std::string ReceivedBytes(StoreClient& c, std::size_t size, const std::function<bool()>& slow) {
+    const std::size_t frame = filestore::kChunk + 8, total = size / filestore::kChunk * frame;
+    std::string raw;
+    while (raw.size() < total) {
+        const std::string part = c.ReadPaced(std::min<std::size_t>(1024, total - raw.size()), 1024, 0);
+        if (part.empty())
+            break;
+        raw += part;
+        if (slow())
+            Sleep(10);
+    }
+    std::string bytes;
+    for (std::size_t at = 0; at + frame <= raw.size(); at += frame) {
+        filestore::Fields f;
+        std::string why;
+        if (!filestore::DecodeFields(raw.substr(at + 4, frame - 4), &f, &why) || f.size() != 1)
+            break;
+        bytes += f[0];
+    }
+    return bytes;
+}
+
+// Connections of one session that each read a file again and again, slowly,
+// and note each version they received whole; a connection told Busy comes
+// again a second later.
+class SlowReaders {
+public:
+    SlowReaders(int port, const std::string& context, const std::string& path, const std::vector<std::string>& versions,
+                int connections)
+        : versions_(versions) {
+        for (int i = 0; i < connections; ++i)
+            threads_.emplace_back([this, port, context, path] { Run(port, context, path); });
+    }
+    ~SlowReaders() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    int Reading() const { return reading_.load(); }
+    int Whole() const { return whole_.load(); }
+    // Reads that came whole and are no version sent.
+    int Mixed() const { return mixed_.load(); }
+
+private:
+    void Run(int port, const std::string& context, const std::string& path) {
+        while (!stop_) {
+            {
+                StoreClient c(port, 8192);
+                c.SetTimeout(20000);
+                const Reply r = c.Connected() ? c.Request({"CONNECT", context, "32"}) : Reply();
+                const Reply head = r.code == 0 ? c.Request({"RECEIVE", path}) : r;
+                if (head.code == 0 && head.values.size() == 1) {
+                    const std::size_t size = static_cast<std::size_t>(std::stoull(head.values[0]));
+                    ++reading_;
+                    const std::string got = ReceivedBytes(c, size, [] { return true; });
+                    --reading_;
+                    if (got.size() == size) {
+                        ++whole_;
+                        mixed_ += std::find(versions_.begin(), versions_.end(), got) == versions_.end();
+                    }
+                    continue;
+                }
+            }
+            for (int i = 0; i < 10 && !stop_; ++i)
+                Sleep(100);
+        }
+    }
+
+    const std::vector<std::string> versions_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> reading_{0}, whole_{0}, mixed_{0};
+    std::vector<std::thread> threads_;
+};
+
+// No save fails because someone reads the file: a save of a file that a slow
+// reader receives, that 300 connections of another session read again and
+// again, or whose stamp 300 such connections ask without end, is done at
+// once, and each reader receives whole the version it began with.
+TEST_F(FileStoreTest, ASaveOfAFileBeingReadIsDoneAndEachReaderGetsTheVersionItBeganWith) {
+    Own(1811);
+    const std::string path = "\\apps\\c1\\a1811\\v50100\\app.ed";
+    {
+        SCOPED_TRACE("one slow reader");
+        const std::string before = Version(0, 16), after = Version(1, 16);
+        ASSERT_EQ(0, Session()->Send(path, before).code);
+        StoreClient slow(port_, 8192);
+        ASSERT_EQ(0, slow.Request({"CONNECT", context_, "32"}).code);
+        const Reply head = slow.Request({"RECEIVE", path});
+        ASSERT_EQ(0, head.code);
+        std::atomic<bool> saved{false};
+        std::string got;
+        std::thread reader([&] { got = ReceivedBytes(slow, before.size(), [&] { return !saved.load(); }); });
+        const Reply save = Session()->Send(path, after);
+        saved = true;
+        reader.join();
+        EXPECT_EQ(0, save.code) << save.name << ": " << save.text;
+        EXPECT_EQ(before.size(), got.size()) << "the reply was cut";
+        EXPECT_TRUE(got == before) << "the reader did not get the version it began with";
+        std::string now;
+        EXPECT_EQ(0, Session()->Receive(path, &now).code);
+        EXPECT_TRUE(now == after) << "the save is not what is read next";
+    }
+    // The other session: a login of its own.
+    StoreClient login(port_);
+    const Reply other = login.Request({"LOGIN", "7101", "2", server_.Secret("password_admin_file")});
+    ASSERT_EQ(0, other.code) << other.name;
+    ASSERT_EQ(1u, other.values.size());
+    constexpr int kSaves = 4;
+    std::vector<std::string> versions;
+    for (int v = 0; v <= kSaves; ++v)
+        versions.push_back(Version(10 + v, 4));
+    ASSERT_EQ(0, Session()->Send(path, versions[0]).code);
+    std::string why;
+    {
+        SCOPED_TRACE("300 slow readers");
+        SlowReaders readers(port_, other.values[0], path, versions, 300);
+        for (int v = 1; v <= kSaves; ++v) {
+            while (readers.Reading() == 0)
+                Sleep(10);
+            EXPECT_EQ(Outcome::Done, SaveOnce(port_, context_, path, versions[v], 20000, &why)) << "save " << v << ": "
+                                                                                                << why;
+        }
+        while (readers.Whole() < kSaves)
+            Sleep(10);
+        EXPECT_EQ(0, readers.Mixed()) << "of " << readers.Whole() << " reads";
+    }
+    {
+        SCOPED_TRACE("300 connections that ask the stamp");
+        GreedySession stamps(port_, other.values[0], 300, true, path);
+        while (stamps.Connections() < 300)
+            Sleep(10);
+        for (int v = 1; v <= kSaves; ++v) {
+            EXPECT_EQ(Outcome::Done, SaveOnce(port_, context_, path, versions[v], 20000, &why)) << "save " << v << ": "
+                                                                                                << why;
+        }
+    }
+    EXPECT_TRUE(StoreFile(path) == versions[kSaves]);
+    StoreClient end(port_);
+    EXPECT_EQ(0, end.Request({"CONNECT", other.values[0], "32"}).code);
+    EXPECT_EQ(0, end.Request({"LOGOUT"}).code);
+}
+
 // A send declares its size first: one over the cap, or one that would take
 // the application's files past its quota, is refused before any byte, and
 // the connection goes on. A file replaced counts once.

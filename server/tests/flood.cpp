@@ -107,9 +107,10 @@ NeverReadingFlood::NeverReadingFlood(int port, int clients, const std::string& b
 
 NeverReadingFlood::~NeverReadingFlood() = default;
 
-GreedySession::GreedySession(int port, const std::string& context, int connections, bool pipelining) {
+GreedySession::GreedySession(int port, const std::string& context, int connections, bool pipelining,
+                             const std::string& stamped) {
     for (int i = 0; i < connections; ++i)
-        threads_.emplace_back([this, port, context, pipelining] { Run(port, context, pipelining); });
+        threads_.emplace_back([this, port, context, pipelining, stamped] { Run(port, context, pipelining, stamped); });
 }
 
 GreedySession::~GreedySession() {
@@ -118,11 +119,11 @@ GreedySession::~GreedySession() {
         t.join();
 }
 
-void GreedySession::Run(int port, const std::string& context, bool pipelining) {
+void GreedySession::Run(int port, const std::string& context, bool pipelining, const std::string& stamped) {
     const std::string connect = filestore::EncodeFrame({"CONNECT", context, "32", "vxfilexfer", "_VXAOSFile_"});
     std::string stamps;
     for (int i = 0; i < 20; ++i)
-        stamps += filestore::EncodeFrame({"STAMP", "\\apps\\c1\\a1000\\v50100\\app.ed"});
+        stamps += filestore::EncodeFrame({"STAMP", stamped});
     while (!stop_) {
         {
             StoreClient c(port, 4096);

@@ -71,11 +71,13 @@ private:
 
 // Connections of one session, each of which names the session and then
 // either sends cheap requests without end and never reads a reply
-// (pipelining), or sends nothing more (idle); each connects again a second
-// after the daemon has ended it, so that the session holds all it can.
+// (pipelining: the stamps of a file), or sends nothing more (idle); each
+// connects again a second after the daemon has ended it, so that the session
+// holds all it can.
 class GreedySession {
 public:
-    GreedySession(int port, const std::string& context, int connections, bool pipelining);
+    GreedySession(int port, const std::string& context, int connections, bool pipelining,
+                  const std::string& stamped = "\\apps\\c1\\a1000\\v50100\\app.ed");
     GreedySession(const GreedySession&) = delete;
     GreedySession& operator=(const GreedySession&) = delete;
     // Stops the connections and waits for them.
@@ -85,7 +87,7 @@ public:
     int Connections() const { return connections_.load(); }
 
 private:
-    void Run(int port, const std::string& context, bool pipelining);
+    void Run(int port, const std::string& context, bool pipelining, const std::string& stamped);
 
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};

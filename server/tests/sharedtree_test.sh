@@ -2,7 +2,8 @@
 # A test run and a server started by hand share a build tree: the run's end
 # stops the shared prefix's Wine server only when no file store started by
 # hand runs on it, and stops it once that store has stopped. The tree here
-# is a copy of the build tree's prefix, so the real run is not touched.
+# is a copy of the build tree's prefix, so the real run is not touched. The
+# server by hand's file store listens on the port QV_FILESTORE_PORT names.
 #   sharedtree_test.sh SERVERCTL WINE_PREFIX_DIR WINE_RUN FILESTORE DIR
 set -eu
 ctl=$1
@@ -31,8 +32,21 @@ mkdir -p "$prefixes"
 "$prefix_tool" clone "$source" null "$prefixes/null"
 touch "$prefixes/.ready"
 
-QV_FILESTORE=$filestore QV_WINE_RUN=$winerun QV_WINE_PREFIX=$prefixes "$ctl" start "$server" 2>/dev/null ||
-    fail "the server by hand did not start"
+# A port of the caller's: one that another program holds is drawn again.
+started=0
+for try in 1 2 3 4 5; do
+    port=$(($(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000))
+    if QV_FILESTORE_PORT=$port QV_FILESTORE=$filestore QV_WINE_RUN=$winerun QV_WINE_PREFIX=$prefixes \
+        "$ctl" start "$server" 2>/dev/null; then
+        started=1
+        break
+    fi
+    "$ctl" stop "$server" 2>/dev/null || true
+    rm -rf "$server"
+done
+[ "$started" = 1 ] || fail "the server by hand did not start"
+[ "$(sed -n 's/^filestore_port=//p' "$server/server.conf" | tr -d '\r')" = "$port" ] ||
+    fail "the file store does not listen on QV_FILESTORE_PORT $port"
 daemon=$(cat "$server/filestore.pid")
 alive "$daemon" || fail "the file store does not run"
 

@@ -1,7 +1,9 @@
 // A whole design session of the real designer, driven from outside as a
 // person does it, against a server of the program's own that holds the
 // sample application: the launch line of the integrated mode through the
-// run helper, File > Open, two blocks dragged from the palette and named,
+// run helper, File > Open, a new voice item recorded with Record voice...
+// (the voice player's stand-in sound, as in ./run.sh), two blocks dragged
+// from the palette and named,
 // joined into the flow and given their fields in their sheets, Ctrl+S,
 // File > Close and Exit; then what the server keeps is read back, and the
 // stored design file built by the designer's batch build.
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -34,9 +37,13 @@ const char kSystem[] = "e2e";
 // The announcement's Parameters page: "Play system prompt" and the prompts.
 const int kSystemPromptChoice = 302;
 const int kSystemPromptList = 309;
-// The same page's voice item picker and the ID it shows.
+// The same page's voice item picker, the ID it shows and its button.
 const int kVoiceItemList = 305;
 const int kVoiceItemId = 306;
+const int kVoiceItemButton = 307;
+// The voice item's dialogs: its name, and the content's Record voice...
+const int kItemName = 2002;
+const int kRecordVoice = 2010;
 // The sample's voice items by name, as its design file keeps them and its
 // server holds them (samples/sample.apps).
 const std::vector<std::string> kSampleItems = {"Greeting", "MenuPrompt", "OpeningHours", "ThankYou"};
@@ -47,14 +54,14 @@ const char kEntry[] = "(&(objectclass=APPLICATION)(customerid=1)(appid=2100))";
 const long kFirstVersion = 50100;
 
 // The run's two secrets in a file of the test's own while the designer
-// starts (the run helper puts them into its pipe).
+// starts (the run helper puts them into its pipe): as ./run.sh makes them,
+// the server's session's context id is its password token too.
 class SecretsFile {
 public:
     SecretsFile() : path(TempPath("e2e_run.secrets"))
     {
         std::ofstream out(path, std::ios::binary);
-        out << "7E2E0000000000000000000000000000000000000000000000000000000000E2\n"
-            << sessionserver::ContextId() << "\n";
+        out << sessionserver::ContextId() << "\n" << sessionserver::ContextId() << "\n";
     }
     ~SecretsFile() { ::DeleteFileA(path.c_str()); }
     const std::string path;
@@ -289,6 +296,45 @@ protected:
         return true;
     }
 
+    // A new voice item from the block's picker, recorded with "Record
+    // voice..." as the designer's run starts the voice player (no recording
+    // named: the player's stand-in sound); the sheet is left with Cancel,
+    // which keeps the item. False when a step did not go or a box showed.
+    bool RecordNewItem(const RECT& icon, const std::string& name, const std::string& item,
+                       const std::function<bool()>& recorded)
+    {
+        HWND sheet = nullptr, page = nullptr;
+        if (!OpenParameters(icon, name, sheet, page))
+            return false;
+        HWND picker = ::GetDlgItem(page, kVoiceItemList);
+        const std::vector<std::string> entries = qvtest::DesktopDriver::ComboItems(picker);
+        const auto at = std::find(entries.begin(), entries.end(), "<new voice item>");
+        if (at == entries.end())
+            return d.Fail("no <new voice item> in the picker of " + name);
+        ::SendMessageA(picker, CB_SETCURSEL, static_cast<WPARAM>(at - entries.begin()), 0);
+        ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kVoiceItemList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(picker));
+        // A dialog over the sheet: the new item's, then its content's.
+        const auto over = [&](HWND below, HWND& found) {
+            HWND h = d.FindWindowOf("#32770", "");
+            found = h != nullptr && h != below && h != sheet ? h : nullptr;
+            return found != nullptr;
+        };
+        HWND added = nullptr, content = nullptr, box = nullptr;
+        if (!d.Press(page, kVoiceItemButton, [&] { return over(sheet, added); }))
+            return false;
+        if (!d.SetText(::GetDlgItem(added, kItemName), item) ||
+            !d.Press(added, IDOK, [&] { return over(added, content) && ::GetDlgItem(content, kRecordVoice); }))
+            return d.Fail("the new item's dialog did not lead to its content: " + d.Failure());
+        d.Screenshot("record_" + item, content);
+        if (!d.Press(content, kRecordVoice, [&] { return recorded() || over(content, box); }))
+            return false;
+        if (over(content, box))
+            return d.Fail("Record voice... gave a box: " + BoxText(box));
+        if (!d.Press(content, IDOK) || !d.Press(sheet, IDCANCEL, [&] { return !::IsWindow(sheet); }))
+            return false;
+        return true;
+    }
+
     // Opens the block's sheet with a double click, has it play a system
     // prompt on its Parameters page and presses OK.
     bool FillSheet(const RECT& icon, const std::string& name)
@@ -369,6 +415,29 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     // and the picker offers the application's items.
     ASSERT_TRUE(SeeVoiceItem(IconAt(200, 50), "Welcome", "Greeting", "1")) << d.Failure();
 
+    // Record voice... of a new item reaches the server: the item's record
+    // in the opened version's multimedia folder (the sample's items are 1-4,
+    // so the new one is 5).
+    const auto recordings = [] {
+        std::vector<std::string> found;
+        const std::string apps = sessionserver::StorePath() + "\\mmfs\\c1\\a2100\\";
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA((apps + "v*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            const std::string record = apps + fd.cFileName + "\\R5";
+            if (::GetFileAttributesExA(record.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow >= 8000)
+                found.push_back(fd.cFileName);
+        } while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+        return found;
+    };
+    ASSERT_TRUE(recordings().empty());
+    ASSERT_TRUE(RecordNewItem(IconAt(200, 50), "Welcome", "Recorded", [&] { return !recordings().empty(); }))
+        << d.Failure();
+
     // Two announcements below the first row, joined between the welcome
     // and the opening hours.
     RECT notice = {}, reminder = {};
@@ -416,6 +485,9 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
                               {"runfilepath", "compiledok"});
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0][1], "1");
+    // The recorded item went with the save: the saved version holds it.
+    const std::vector<std::string> recorded = recordings();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "v" + std::to_string(before + 1)), recorded.end());
     ASSERT_FALSE(paths[0][0].empty());
     EXPECT_TRUE(FileExists(sessionserver::StorePath() + paths[0][0])) << paths[0][0];
 

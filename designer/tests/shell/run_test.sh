@@ -1,12 +1,18 @@
 #!/bin/sh
 # ./run.sh without a display, twice, in a folder of its own, on the build
-# tree it is in (nothing is built): each run ends with 0 and a screenshot of
+# tree it is in (nothing is built): the first says that it makes the
+# prefixes and seeds the server; each run ends with 0 and a screenshot of
 # the logged-in designer with the sample opened through File > Open, whole
 # (the palette's icons, the sample's lines), its page printed with Ctrl+P
 # into the run's printout file, the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
 # on a command line, in the output or in the link's log. The batch build
-# prints its log and ends with 0, or 1 after a failure.
+# prints its log and ends with 0, or 1 after a failure. ./run.sh launch,
+# in the folder made afresh, on a display of the test's own: the launcher's
+# login as user 7101 refuses a wrong password with the login's box and with
+# the password of the file the run names opens the designer on "Stand-in";
+# the run ends with 0 once the designer has ended, its server stopped, the
+# password in none of its output; without a display it says it needs one.
 #   run_test.sh ROOT BUILD DIR SHOTS
 set -eu
 root=$1
@@ -52,7 +58,8 @@ test_pid=$$
         rm -f "$1" "$1.done"' sh "$guard" "$test_pid" "$root" "$dir" </dev/null >/dev/null 2>&1 &
 )
 # On its own end the test stops them itself, and the guard only goes.
-trap 'rc=$?; stop_run; : > "$guard.done"; exit $rc' EXIT
+xvfb=
+trap 'rc=$?; stop_run; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; : > "$guard.done"; exit $rc' EXIT
 trap 'exit 130' INT TERM HUP
 # While a run goes on, every process's command line is searched for the
 # run's two secrets, the patterns read from the run's own 0600 file while it
@@ -112,6 +119,9 @@ no_secrets() { # file...
 }
 
 run "$dir.out1"
+# The first run says what takes it long before it does it.
+grep -q "^run: making the run's Wine prefixes" "$dir.out1" || fail "the first run did not say it makes the prefixes"
+grep -q '^run: seeding a new server with sample.apps' "$dir.out1" || fail "the first run did not say it seeds the server"
 grep -q '^caption: Flowsmith - standin' "$dir.out1" || fail "the first run's designer is not logged in"
 grep -q '^caption: .* - \[Sample\]' "$dir.out1" || fail "the first run's designer did not open the sample"
 first=$(shot_of "$dir.out1")
@@ -127,6 +137,7 @@ store=$(cd "$dir/server/store" && find . | sort | md5sum)
 
 run "$dir.out2"
 grep -q 'the server of the earlier run is resumed' "$dir.out2" || fail "the second run did not resume the server"
+grep -q '^run: making\|^run: seeding' "$dir.out2" && fail "the second run made its prefixes or server again"
 grep -q '^caption: Flowsmith - standin' "$dir.out2" || fail "the second run's designer is not logged in"
 grep -q '^caption: .* - \[Sample\]' "$dir.out2" || fail "the second run's designer did not open the sample (its lock was kept?)"
 [ "$(cat "$dir/server/secrets/context.id")" = "$context" ] || fail "the second run changed the session"
@@ -171,4 +182,46 @@ timeout 300 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$
 [ "$rc" = 1 ] || fail "run.sh build of a too long path ended with $rc"
 grep -q 'the designer takes at most 511' "$dir.out5" || fail "run.sh build gave no reason: $(cat "$dir.out5")"
 rm -rf "$dir.designs"
+
+# The launcher's login on a display of the test's own.
+rm -f "$dir.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir.display" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+until grep -q '^[0-9][0-9]*$' "$dir.display" 2>/dev/null; do
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.05
+done
+display=:$(cat "$dir.display")
+DISPLAY=$display "$root/run.sh" launch --fresh --no-build --build-dir "$build" --dir "$dir" >"$dir.out6" 2>&1 &
+launched=$!
+until grep -q 'log in with user ID 7101' "$dir.out6"; do
+    kill -0 "$launched" 2>/dev/null || fail "run.sh launch ended before the login: $(cat "$dir.out6")"
+    sleep 0.2
+done
+password=$(sed -n 's/.*log in with user ID 7101 and the password in //p' "$dir.out6")
+[ "$password" = "$dir/server/secrets/user-admin.pw" ] || fail "run.sh launch named no password file: $(cat "$dir.out6")"
+[ "$(stat -c %a "$password")" = 600 ] || fail "the password file is readable by others"
+grep -qx '[0-9][0-9]*' "$password" || fail "the password file holds no digits"
+rc=0
+DISPLAY=$display WINEPREFIX="$dir/wine/x11" WINEDEBUG=-all \
+    timeout 600 /usr/lib/wine/wine64 "$build/bin/launchdrive.exe" "$(printf 'Z:%s' "$password" | tr / '\\')" \
+    >"$dir.out7" 2>&1 || rc=$?
+cat "$dir.out7"
+[ "$rc" = 0 ] || fail "the launcher's login did not go as it should ($rc)"
+tr -d '\r' <"$dir.out7" | grep -qx 'box: Login Failed.  The user ID, password or location is not correct.' ||
+    fail "no box for a wrong password"
+grep -q '^caption: Flowsmith - Stand-in (Voxhaven Server Version ' "$dir.out7" || fail "the login opened no designer"
+rc=0
+wait "$launched" || rc=$?
+cat "$dir.out6"
+[ "$rc" = 0 ] || fail "run.sh launch ended with $rc"
+grep -qF "$(cat "$password")" "$dir.out6" && fail "the password is in the run's output"
+stopped
+kill "$xvfb" 2>/dev/null || true
+xvfb=
+rc=0
+env -u DISPLAY "$root/run.sh" launch --no-build --build-dir "$build" --dir "$dir" >"$dir.out8" 2>&1 || rc=$?
+[ "$rc" = 1 ] || fail "run.sh launch without a display ended with $rc: $(cat "$dir.out8")"
+grep -q 'the launcher needs a display' "$dir.out8" || fail "run.sh launch without a display gave no reason: $(cat "$dir.out8")"
+stopped
 exit 0

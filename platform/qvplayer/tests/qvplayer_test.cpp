@@ -8,6 +8,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <objbase.h>
+#include <voxhaven/vxcom.h>
 
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "mediafiles.h"
+#include "storeclient.h"
 #include "testserver.h"
 
 namespace {
@@ -173,7 +175,14 @@ TEST_F(PlayerTest, TheRecordingArrivesAsTheItemsVoiceRecord)
         EXPECT_TRUE(Stored(c.id) == ReadFile(expected)) << "the converted recording, whole";
         EXPECT_EQ(Stored(c.id, ".kind"), "1") << "a recording is voice";
     }
-    EXPECT_EQ(TempListing(), before) << "no temporary block stays";
+    // A session that names no recording (./run.sh starts the designer so)
+    // records the stand-in sound: a second of voice.
+    SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
+    ASSERT_EQ(Record(13, 14), 0);
+    EXPECT_GE(Stored(13).size(), 8000u);
+    EXPECT_FALSE(Stored(13) == ReadFile(expected));
+    EXPECT_EQ(Stored(13, ".kind"), "1");
+    EXPECT_EQ(TempListing(), before) << "no temporary block or sound stays";
 }
 
 TEST_F(PlayerTest, AFailedRecordingWritesNothingAndSaysWhy)
@@ -187,7 +196,6 @@ TEST_F(PlayerTest, AFailedRecordingWritesNothingAndSaysWhy)
         int result;
         const char* why;
     } kCases[] = {
-        {"no recording named", "", nullptr, kServer, kMisa, 60, "no recording is named"},
         {"44.1 kHz stereo", mediafiles::Wav({1, 2, 44100, 16}, std::string(400, '\x01')), nullptr, kServer, kMisa, 71,
          "the recording is refused, 43875"},
         {"a damaged recording", "RIFF and nothing more", nullptr, kServer, kMisa, 57, "the recording is refused"},
@@ -231,6 +239,53 @@ TEST_F(PlayerTest, SwitchesMakeItFailOrThrowWithoutSending)
     SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
     EXPECT_EQ(Record(42, 14), 0);
     EXPECT_TRUE(Exists(42));
+}
+
+// A session made by a launcher's login with a password: the launcher hands
+// its designer the token that the password encoder makes of the password,
+// and the player, given that token, records for that session.
+TEST_F(PlayerTest, ALaunchersLoginIsFoundByThePasswordTokenItsDesignerGets)
+{
+    const std::string password = g_server->Secret("password_admin_file");
+    auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
+    IVxPwdEncoder* encoder = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_VxPwdEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IVxPwdEncoder,
+                                     reinterpret_cast<void**>(&encoder)));
+    BSTR typed = SysAllocString(wide(password).c_str()), encoded = nullptr;
+    ASSERT_EQ(S_OK, encoder->Encode(typed, &encoded));
+    encoder->Release();
+    const std::string token(encoded, encoded + SysStringLen(encoded));
+    SysFreeString(typed);
+    SysFreeString(encoded);
+    // The login, as the launcher makes it through the directory component.
+    IVxLDAPBean* bean = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_VxLDAPBean, nullptr, CLSCTX_INPROC_SERVER, IID_IVxLDAPBean,
+                                     reinterpret_cast<void**>(&bean)));
+    BSTR server = SysAllocString(wide(kServer).c_str()), none = SysAllocString(L""),
+         suffix = SysAllocString(wide(g_server->Setting("suffix")).c_str()), user = SysAllocString(L"7101"),
+         location = SysAllocString(L"2"), secret = SysAllocString(wide(password).c_str()), context = nullptr;
+    const HRESULT login = bean->Login(1, server, 389, 636, none, suffix, user, location, secret, none);
+    for (BSTR b : {server, none, suffix, user, location, secret})
+        SysFreeString(b);
+    ASSERT_EQ(S_OK, login);
+    ASSERT_EQ(S_OK, bean->GetContextID(&context));
+    // The administrator's own application, whose lock its session holds.
+    const std::string app = "appid=4190+customerid=1," + g_server->Setting("suffix");
+    qvserver_test::StoreClient c(std::atoi(g_server->Setting("filestore_port").c_str()));
+    ASSERT_EQ(0, c.Request({"CONNECT", std::string(context, context + SysStringLen(context)), "32"}).code);
+    ASSERT_EQ(60775, c.Request({"WRITE", "add", app,
+                                "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~"
+                                "lockinguser~{value}~7101~{attrib}~appname~{value}~Launched"})
+                         .code);
+    const char misa[] = "\\mmfs\\c1\\a4190\\v50100";
+    EXPECT_EQ(QvfsdPlayer_RecordVoice(7, 14, misa, kServer, "7101", token.c_str(), ""), 0);
+    EXPECT_NE(GetFileAttributesA((qvserver_test::TestServer::WindowsPath(g_server->Setting("store")) + misa + "\\R7")
+                                     .c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(0, c.Request({"WRITE", "delete", app, ""}).code);
+    bean->Logout(context);
+    SysFreeString(context);
+    bean->Release();
 }
 
 TEST_F(PlayerTest, ThePasswordTokenIsInNoTrace)
