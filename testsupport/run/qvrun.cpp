@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "handoff/handoff.h"
+#include "qvtest/childstart.h"
 #include "qvtest/desktopdriver.h"
 #include "qvtest/screenshot.h"
 
@@ -353,9 +354,16 @@ int main(int argc, char** argv)
     secrets.back() = '\0';
     PROCESS_INFORMATION process = {};
     DWORD error = 0;
-    const bool started = handoff::StartWithHandOff(
-        o.designer, secrets.c_str(), secrets.c_str() + first + 1,
-        [&](const std::string& pipe) { return LaunchLine(o, pipe); }, &process, &error);
+    // Started by the tests' one policy: a start that Wine failed under a
+    // load is made again, and said.
+    const bool started = qvtest::StartWithRetries("the designer", [&]() -> BOOL {
+        const bool done = handoff::StartWithHandOff(
+            o.designer, secrets.c_str(), secrets.c_str() + first + 1,
+            [&](const std::string& pipe) { return LaunchLine(o, pipe); }, &process, &error);
+        if (!done)
+            SetLastError(error);
+        return done ? TRUE : FALSE;
+    });
     SecureZeroMemory(&secrets[0], secrets.size());
     if (!started) {
         SetLastError(error);
