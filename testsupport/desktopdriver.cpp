@@ -374,6 +374,7 @@ void DesktopDriver::Keys(std::initializer_list<WORD> chord)
 
 bool DesktopDriver::MoveTo(POINT screen)
 {
+    const int kMoves = 10;
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
@@ -386,7 +387,12 @@ bool DesktopDriver::MoveTo(POINT screen)
     // may take a late one for the pointer's place: the move is made again
     // until the place holds once the designer has taken what came.
     POINT at = {};
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < kMoves; ++attempt) {
+        if (attempt > 0)
+            RecordRetry("the desktop driver (" + m_name + "): the pointer stood at " + std::to_string(at.x) + "," +
+                        std::to_string(at.y) + ", not " + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+                        ", after move " + std::to_string(attempt) + " of " + std::to_string(kMoves) +
+                        "; it is moved again");
         ::SendInput(1, &input, sizeof input);
         Settle();
         ::GetCursorPos(&at);
