@@ -22,7 +22,9 @@ constexpr char kDeathTestChild[] = "--gtest_internal_run_death_test";
 // How many of the next starts of death tests' children are made to fail,
 // for the test of the retry: Wine's own call then fails, given a program
 // that is not there.
-constexpr char kFailStarts[] = "QV_TEST_FAIL_CHILD_STARTS";
+constexpr char kFailChildStarts[] = "QV_TEST_FAIL_CHILD_STARTS";
+// The same for the other starts through the policy (a test's own designer).
+constexpr char kFailStarts[] = "QV_TEST_FAIL_STARTS";
 constexpr char kRetryDir[] = "QV_TEST_RETRY_DIR";
 
 // Set once as the program starts (childstart.cpp); in a program without it,
@@ -30,16 +32,16 @@ constexpr char kRetryDir[] = "QV_TEST_RETRY_DIR";
 decltype(&::CreateProcessA) g_realStart = nullptr;
 HANDLE g_errorOutput = nullptr;
 
-// True when a start is to fail: one fewer then.
-bool TakeFailedStart()
+// True when a start is to fail by the variable: one fewer then.
+bool TakeFailedStart(const char* variable)
 {
     char value[16] = "";
-    const DWORD n = ::GetEnvironmentVariableA(kFailStarts, value, sizeof value);
+    const DWORD n = ::GetEnvironmentVariableA(variable, value, sizeof value);
     const int left = n > 0 && n < sizeof value ? std::atoi(value) : 0;
     if (left <= 0)
         return false;
     std::snprintf(value, sizeof value, "%d", left - 1);
-    ::SetEnvironmentVariableA(kFailStarts, value);
+    ::SetEnvironmentVariableA(variable, value);
     return true;
 }
 
@@ -148,7 +150,7 @@ BOOL StartProcess(const char* what, LPCSTR application, LPSTR commandLine, LPSEC
     return Starts(what, deathTest ? FilterOf(commandLine) : std::string(), [&](bool* made) {
         // A start made to fail goes to Wine all the same, for a program
         // that is not there: Wine's own failure and error come back.
-        *made = deathTest && TakeFailedStart();
+        *made = TakeFailedStart(deathTest ? kFailChildStarts : kFailStarts);
         return real(*made ? "Z:\\nonexistent\\qvtest-no-such-program.exe" : application, commandLine, process, thread,
                     inherit, flags, environment, directory, startup, info);
     });

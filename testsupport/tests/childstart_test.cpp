@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "qvtest/childstart.h"
-#include "retryfolder.h"
+#include "qvtest/retryfolder.h"
 
 namespace {
 
 const char kFailStarts[] = "QV_TEST_FAIL_CHILD_STARTS";
 const char kGiveUp[] = "QV_TEST_CHILD_START_GIVE_UP";
 
-using qvtest_tests::HasText;
-using qvtest_tests::Variable;
+using qvtest::HasText;
+const auto Variable = qvtest::EnvironmentValue;
 
 // The record of retries goes to a folder of the test's own while it runs.
 class ChildStartDeathTest : public ::testing::Test {
@@ -32,10 +32,10 @@ protected:
         // The program the give-up test starts records into that test's
         // folder.
         if (Variable(kGiveUp) == "1") {
-            m_folder = Variable(qvtest_tests::kRetryDir);
+            m_folder = Variable(qvtest::kRetryDir);
             return;
         }
-        m_record = std::make_unique<qvtest_tests::RetryFolder>("qvtest-retries");
+        m_record = std::make_unique<qvtest::RetryFolder>("qvtest-retries");
         m_folder = m_record->Path();
     }
     void TearDown() override
@@ -45,12 +45,12 @@ protected:
     }
 
     // The lines of every process's record in the folder.
-    std::vector<std::string> RecordLines() const { return qvtest_tests::RecordLinesIn(m_folder); }
+    std::vector<std::string> RecordLines() const { return qvtest::RecordLinesIn(m_folder); }
 
     std::string m_folder;
 
 private:
-    std::unique_ptr<qvtest_tests::RetryFolder> m_record;
+    std::unique_ptr<qvtest::RetryFolder> m_record;
 };
 
 // Wine's answer for a program that is not there.

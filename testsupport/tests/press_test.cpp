@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "retryfolder.h"
+#include "qvtest/retryfolder.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(DesktopDriverPress, ALateClickThatOpenedAListIsNotMadeAgainToCloseIt)
 // taken it).
 TEST_F(DesktopDriverPress, AClickThatNeverWorksIsMadeAgainRecordedAndFailsAfterItsTries)
 {
-    qvtest_tests::RetryFolder record("qvtest-press-retries");
+    qvtest::RetryFolder record("qvtest-press-retries");
     int seen = 0;
     EXPECT_FALSE(d.Press(
         window, kToggle,
@@ -129,9 +129,9 @@ TEST_F(DesktopDriverPress, AClickThatNeverWorksIsMadeAgainRecordedAndFailsAfterI
     ASSERT_EQ(lines.size(), static_cast<size_t>(qvtest::kPressClicks - 1));
     for (int i = 0; i < qvtest::kPressClicks - 1; ++i) {
         SCOPED_TRACE(lines[i]);
-        EXPECT_TRUE(qvtest_tests::HasText(lines[i], "qvtest_tests.exe: the desktop driver (press_test): button 101"));
+        EXPECT_TRUE(qvtest::HasText(lines[i], "qvtest_tests.exe: the desktop driver (press_test): button 101"));
         EXPECT_TRUE(
-            qvtest_tests::HasText(lines[i], "of click " + std::to_string(i + 1) + " of 3; it is clicked again"));
+            qvtest::HasText(lines[i], "of click " + std::to_string(i + 1) + " of 3; it is clicked again"));
     }
 }
 

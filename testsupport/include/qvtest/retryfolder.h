@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-namespace qvtest_tests {
+namespace qvtest {
 
 inline const char kRetryDir[] = "QV_TEST_RETRY_DIR";
+// How many of the next starts through the policy (other than of death
+// tests' children) are made to fail in Wine itself, for a test of the retry.
+inline const char kFailStarts[] = "QV_TEST_FAIL_STARTS";
 
-inline std::string Variable(const char* name)
+inline std::string EnvironmentValue(const char* name)
 {
     char value[MAX_PATH] = "";
     const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
@@ -44,7 +47,7 @@ inline bool HasText(const std::string& line, const std::string& text)
 
 class RetryFolder {
 public:
-    explicit RetryFolder(const char* name) : m_saved(Variable(kRetryDir))
+    explicit RetryFolder(const char* name) : m_saved(EnvironmentValue(kRetryDir))
     {
         char temp[MAX_PATH] = "";
         ::GetTempPathA(sizeof temp, temp);
@@ -81,4 +84,4 @@ private:
     std::string m_saved;
 };
 
-}  // namespace qvtest_tests
+}  // namespace qvtest
