@@ -8,15 +8,16 @@ set -eu
 cd "$(dirname "$0")"
 ./build.sh
 cd build/x86_64
-# The starts that Wine failed and that were made again: a passing entry's
-# output is not kept, so the run prints them at its end.
+# The retries the tests made (a start that Wine failed, a click made again,
+# a server's port drawn again): a passing entry's output is not kept, so the
+# run counts and prints them at its end.
 rm -rf test-retries
 rc=0
 ctest --output-on-failure -j "$(nproc)" "$@" || rc=$?
 if ls test-retries/*.txt >/dev/null 2>&1; then
-    echo "test.sh: Wine failed these starts of processes, which were made again:"
+    echo "test.sh: the tests made these $(cat test-retries/*.txt | wc -l) retries:"
     cat test-retries/*.txt | sed 's/^/  /'
 else
-    echo "test.sh: Wine failed no start of a process in this run"
+    echo "test.sh: the tests made no retry in this run"
 fi
 exit "$rc"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "qvtest/childstart.h"
 #include "qvtest/screenshot.h"
 
 namespace qvtest {
@@ -160,8 +161,8 @@ bool DesktopDriver::Start(const RunHelperLaunch& launch)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(launch.helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
+    if (!StartProcess("the run helper", launch.helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
         return Fail("the run helper " + launch.helper + " did not start (error " + std::to_string(::GetLastError()) +
                     ")");
     ::CloseHandle(process.hThread);
@@ -373,6 +374,7 @@ void DesktopDriver::Keys(std::initializer_list<WORD> chord)
 
 bool DesktopDriver::MoveTo(POINT screen)
 {
+    const int kMoves = 10;
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
@@ -385,7 +387,12 @@ bool DesktopDriver::MoveTo(POINT screen)
     // may take a late one for the pointer's place: the move is made again
     // until the place holds once the designer has taken what came.
     POINT at = {};
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < kMoves; ++attempt) {
+        if (attempt > 0)
+            RecordRetry("the desktop driver (" + m_name + "): the pointer stood at " + std::to_string(at.x) + "," +
+                        std::to_string(at.y) + ", not " + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+                        ", after move " + std::to_string(attempt) + " of " + std::to_string(kMoves) +
+                        "; it is moved again");
         ::SendInput(1, &input, sizeof input);
         Settle();
         ::GetCursorPos(&at);
@@ -418,17 +425,21 @@ void DesktopDriver::Click(POINT screen, bool right, bool twice)
     Settle();
 }
 
-bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& done)
+bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& done, DWORD ms)
 {
     const std::string caption = Text(hDialog);
     const auto gone = [&] { return !::IsWindow(hDialog) || !::IsWindowVisible(hDialog); };
     const std::function<bool()>& worked = done ? done : gone;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kPressClicks; ++attempt) {
         HWND button = ::GetDlgItem(hDialog, id);
         if (button == nullptr)
             break;
+        if (attempt > 0)
+            RecordRetry("the desktop driver (" + m_name + "): button " + std::to_string(id) + " of \"" + caption +
+                        "\" did not do its work within " + std::to_string(ms / 6 + ms) + " ms of click " +
+                        std::to_string(attempt) + " of " + std::to_string(kPressClicks) + "; it is clicked again");
         Click(Centre(button));
-        if (Poll(worked, kDesktopDeadlineMs / 6))
+        if (Poll(worked, ms / 6))
             return true;
         // A click is made again only when it was lost, not when it is late:
         // a second click would undo a late one (a combo box's list that the
@@ -437,7 +448,7 @@ bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& don
         // set once a program has been idle, so neither tells whether the
         // click is still queued: a late click gets the whole deadline.
         Settle();
-        if (Poll(worked, kDesktopDeadlineMs))
+        if (Poll(worked, ms))
             return true;
     }
     return Fail("button " + std::to_string(id) + " of \"" + caption + "\" did not do its work");

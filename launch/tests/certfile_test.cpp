@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "connection/certquestion.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ DWORD RunHelper(const std::string& arguments, const std::string& folder)
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(), &si,
-                        &pi))
+    if (!qvtest::StartProcess("the certificate helper", nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                              nullptr, folder.c_str(), &si, &pi))
         return 999;
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 999;

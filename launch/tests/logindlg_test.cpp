@@ -6,6 +6,7 @@
 #include <qvsetup/systemwizard.h>
 #include <qvtest/dialogdriver.h>
 #include <winhelp/helplog.h>
+#include <qvtest/helprecorder.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -335,7 +336,7 @@ TEST_F(LoginDialog, HelpOpensTheLaunchersTopic)
     SetDataKey("HelpDir", m_root + "\\help\\");
     LoginRun run;
     run.script = [&](HWND hDlg) {
-        EXPECT_TRUE(winhelp::StartRecorder());
+        EXPECT_TRUE(qvtest::StartHelpRecorder());
         Click(hDlg, IDC_LOGIN_HELP);
         return IDC_LOGIN_CANCEL;
     };

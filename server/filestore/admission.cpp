@@ -144,7 +144,9 @@ bool Admission::Serve(unsigned place) {
             served_[place] = it->second.session;
             return true;
         }
+        ++waiting_;
         servedChanged_.wait(lock);
+        --waiting_;
     }
 }
 
@@ -166,6 +168,11 @@ void Admission::Leave(unsigned place) {
     stuck_.erase(place);
     sessions_.erase(place);
     asked_.erase(place);
+}
+
+int Admission::Waiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
 }
 
 int Admission::Sessions() const {

@@ -78,6 +78,8 @@ public:
     int Sessions() const;
     // Newcomers that hold a thread, stuck or not.
     int Newcomers() const;
+    // Connections that wait in Serve for their session's share.
+    int Waiting() const;
 
 private:
     struct SessionPlace {
@@ -102,6 +104,7 @@ private:
     std::map<unsigned, unsigned long long> stuck_;  // newcomers whose reply waits, since when
     std::map<unsigned, SessionPlace> sessions_;
     std::set<unsigned> asked_;  // asked to leave, until they have
+    int waiting_ = 0;           // in Serve, for their session's share
 };
 
 // How many log lines a kind of client may cost per second: connections that

@@ -56,7 +56,8 @@ std::string ZPath(const std::string& unixPath) {
     return path;
 }
 
-bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why) {
+bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why,
+                  const ScriptStart& startScript) {
     const std::string done = ZPath(dir) + "\\serverctl." + command + ".done";
     const std::string pidFile = ZPath(dir) + "\\serverctl." + command + ".pid";
     DeleteFileA(done.c_str());
@@ -65,7 +66,9 @@ bool RunServerctl(const std::string& serverctl, const std::string& dir, const st
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    const BOOL started = startScript ? startScript(&line[0], &si, &pi)
+                               : CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    if (!started) {
         *why = "serverctl " + command + " does not start: " + std::to_string(GetLastError());
         return false;
     }

@@ -178,7 +178,12 @@ TEST(AdmissionTest, ASessionsRequestsAreServedAFewAtATime) {
     ASSERT_TRUE(one.Serve(p[0]));
     std::atomic<int> second{-1};
     std::thread waiting([&] { second = one.Serve(p[1]) ? 1 : 0; });
-    Sleep(100);
+    // Until it waits, or is wrongly served; the limit is only against a hang.
+    const ULONGLONG start = GetTickCount64();
+    bool came = false;
+    while (!(came = one.Waiting() > 0 || second.load() != -1) && GetTickCount64() - start < 60000)
+        Sleep(1);
+    EXPECT_TRUE(came) << "it was neither served nor waiting after a minute";
     EXPECT_EQ(-1, second.load()) << "it waits while the session's share is served";
     one.Served(p[0]);
     waiting.join();

@@ -567,7 +567,7 @@ TEST_F(FileStoreTest, ALoginAndASaveFailAtTheLimitWhileTheDirectoryDoesNotAnswer
     const std::string password = server_.Secret("password_admin_file");
     const auto serverctl = [this](const char* command) {
         std::string why;
-        const bool done = filestore::RunServerctl(server_.Setting("serverctl"), server_.Setting("dir"), command, &why);
+        const bool done = RunServerctl(server_.Setting("serverctl"), server_.Setting("dir"), command, &why);
         EXPECT_TRUE(done) << why;
         return done;
     };

@@ -42,7 +42,7 @@ TEST(RunServerctl, ClosesNoHandleOfTheCaller) {
         SCOPED_TRACE(run);
         LeaveOnTheStack(mine);
         std::string why;
-        ASSERT_TRUE(filestore::RunServerctl(server.Setting("serverctl"), dir, "stop-directory", &why)) << why;
+        ASSERT_TRUE(RunServerctl(server.Setting("serverctl"), dir, "stop-directory", &why)) << why;
         ASSERT_TRUE(Open(mine)) << "serverctl's run closed a handle of the caller";
     }
     CloseHandle(mine);
@@ -59,7 +59,7 @@ TEST(RunServerctl, AScriptThatWasKilledEndsTheWaitAndSaysSo) {
     const std::string dir = server.Setting("dir") + "/killed";
     CreateDirectoryA(TestServer::WindowsPath(dir).c_str(), nullptr);
     std::string why;
-    EXPECT_FALSE(filestore::RunServerctl(script, dir, "restart-daemon", &why));
+    EXPECT_FALSE(RunServerctl(script, dir, "restart-daemon", &why));
     EXPECT_NE(std::string::npos, why.find("ended without saying it was done")) << why;
 }
 

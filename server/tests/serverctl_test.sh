@@ -1,6 +1,6 @@
 #!/bin/sh
-# serverctl itself: a taken port is drawn again, the directory stops and
-# starts again with its content, stop ends what start recorded, and the
+# serverctl itself: a taken port is drawn again and recorded as a retry, the
+# directory stops and starts again with its content, stop ends what start recorded, and the
 # secrets are the owner's only; a folder that is not a server's is never
 # wiped, and fixtures that do not load leave no context id behind; a
 # stopped server resumes on its data; the directory ends an unfinished TLS
@@ -25,9 +25,14 @@ answers() { # dir
 
 "$ctl" start "$a" 2>/dev/null
 pa=$(cat "$a/ldap.port")
-QV_SLAPD_FIRST_PORT=$pa "$ctl" start "$b" 2>/dev/null
+# The port drawn again is a retry, and recorded where the run prints it.
+rm -rf "$base/retries"
+QV_TEST_RETRY_DIR=$base/retries QV_SLAPD_FIRST_PORT=$pa "$ctl" start "$b" 2>/dev/null
 pb=$(cat "$b/ldap.port")
 [ "$pa" != "$pb" ] || fail "the second server took the first one's port"
+cat "$base"/retries/serverctl-*.txt 2>/dev/null | grep -q "port $pa .*start 1 of 50.*drawn again" ||
+    fail "the taken port $pa, drawn again, is not in the record of retries"
+rm -rf "$base/retries"
 answers "$a" || fail "the first server does not answer"
 answers "$b" || fail "the second server does not answer"
 

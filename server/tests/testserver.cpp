@@ -5,6 +5,7 @@
 #include "serverctl.h"
 
 #include <gtest/gtest.h>
+#include <qvtest/childstart.h>
 
 #include <cstdlib>
 #include <deque>
@@ -104,8 +105,16 @@ int TestServer::LdapPort() const {
     return std::atoi(Setting("ldap_port").c_str());
 }
 
+bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why) {
+    return filestore::RunServerctl(serverctl, dir, command, why,
+                                   [](LPSTR line, LPSTARTUPINFOA startup, LPPROCESS_INFORMATION info) {
+                                       return qvtest::StartProcess("serverctl", nullptr, line, nullptr, nullptr, FALSE,
+                                                                   0, nullptr, nullptr, startup, info);
+                                   });
+}
+
 bool TestServer::RestartDaemon(std::string* why) {
-    if (!filestore::RunServerctl(Setting("serverctl"), Setting("dir"), "restart-daemon", why))
+    if (!RunServerctl(Setting("serverctl"), Setting("dir"), "restart-daemon", why))
         return false;
     const TestServer again;
     if (!again.Ok()) {

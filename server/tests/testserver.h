@@ -34,6 +34,10 @@ private:
     std::string error_;
 };
 
+// filestore::RunServerctl with the script started by the tests' start
+// policy: a start that Wine failed is made again, and recorded.
+bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why);
+
 // A loopback port that nothing listens on, for servers that cannot be reached.
 int DeadLoopbackPort();
 

@@ -54,6 +54,44 @@ hostent* WSAAPI NoHostForAddress(const char*, int, int) {
     return nullptr;
 }
 
+// What the wizard posts from a thread other than the sheet's: a look-up's
+// answer to its page, which is then in the sheet's queue.
+DWORD g_sheetThread = 0;
+HANDLE g_postedFromAnotherThread = nullptr;
+
+BOOL WINAPI PostNoted(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const BOOL posted = PostMessageA(hWnd, message, wParam, lParam);
+    if (GetCurrentThreadId() != g_sheetThread)
+        SetEvent(g_postedFromAnotherThread);
+    return posted;
+}
+
+// Dispatches the sheet thread's messages until the event is set, then those
+// already in the queue; false when it was not set within a minute (only a
+// hang takes that long).
+bool DispatchUntil(HANDLE event) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        const DWORD waited = GetTickCount() - start;
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0)
+            break;
+        if (waited >= 60000)
+            return false;
+        MsgWaitForMultipleObjects(1, &event, FALSE, 60000 - waited, QS_ALLINPUT);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(WizardMessages, TextsAreTheSystemsOwn) {
@@ -173,10 +211,17 @@ TEST(AddressPage, SocketFailuresShowTheirMessages) {
 // A name server that is slow to answer (held back 3 s here): "Verify
 // address" returns at once, the page answers and takes what the user types
 // meanwhile, and the answer shows when it comes; a look-up whose address was
-// changed meanwhile shows nothing.
+// changed meanwhile shows nothing once its answer, which its thread posts to
+// the page (seen through qvsetup.dll's import of PostMessageA), is handled.
 TEST(AddressPage, VerifyAddressDoesNotHoldThePageWhileTheNameServerIsWaitedFor) {
     constexpr DWORD kDelayMs = 3000;
     SetEnvironmentVariableA("QV_SETUP_LOOKUP_DELAY_MS", std::to_string(kDelayMs).c_str());
+    const HANDLE posted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(posted, nullptr);
+    g_sheetThread = GetCurrentThreadId();
+    g_postedFromAnotherThread = posted;
+    SetupImportPatch noted("user32.dll", "PostMessageA", reinterpret_cast<void*>(&PostNoted));
+    ASSERT_TRUE(noted.Active());
     CSystemInfo system = wizardtest::StoredSystem();
     WizardRun run;
     DWORD clickTook = 0;
@@ -195,20 +240,19 @@ TEST(AddressPage, VerifyAddressDoesNotHoldThePageWhileTheNameServerIsWaitedFor) 
         EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS)) << "the look-up never answered";
         resolved = sheet.Text(IDC_RESOLVED);
         typedKept = sheet.Text(IDC_CONTACT) == "Typed meanwhile";
-        // A changed address drops the answer of the look-up made before.
+        // A changed address drops the answer of the look-up made before:
+        // the text is read once that answer has come and been handled.
+        ResetEvent(posted);
         sheet.Click(IDC_VERIFY_ADDRESS);
         sheet.Type(IDC_ADDRESS, "127.0.0.1");
         EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS));
-        Sleep(kDelayMs + 500);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        EXPECT_TRUE(DispatchUntil(posted)) << "the dropped look-up never answered";
         stale = sheet.Text(IDC_RESOLVED);
         sheet.Press(IDCANCEL);
     });
     SetEnvironmentVariableA("QV_SETUP_LOOKUP_DELAY_MS", nullptr);
+    g_postedFromAnotherThread = nullptr;
+    CloseHandle(posted);
     EXPECT_LT(clickTook, kDelayMs) << "the click waited for the name server";
     EXPECT_TRUE(answered) << "the look-up was over when the click returned";
     EXPECT_TRUE(IsDotted(resolved) && resolved.rfind("127.", 0) == 0) << resolved;

@@ -2,6 +2,7 @@
 // tabs, the order of the pages' checks and the caller's callback, help, and
 // the pages' picture.
 #include <winhelp/helplog.h>
+#include <qvtest/helprecorder.h>
 
 #include <qvtest/screenshot.h>
 
@@ -277,7 +278,7 @@ TEST(SystemWizard, HelpOnEachPageAsksForItsTopicInTheProc4Window) {
     run.Edit(system, [&](Sheet& sheet) {
         for (int page = 0; page < 4; ++page) {
             sheet.Show(page);
-            ASSERT_TRUE(winhelp::StartRecorder());
+            ASSERT_TRUE(qvtest::StartHelpRecorder());
             sheet.Press(IDHELP);
         }
         sheet.Press(IDCANCEL);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "handoff/handoff.h"
+#include "qvtest/childstart.h"
 #include "qvtest/desktopdriver.h"
 #include "qvtest/screenshot.h"
 
@@ -206,16 +207,23 @@ std::string PrintFlow(qvtest::DesktopDriver& driver, HWND frame, HANDLE designer
         return driver.Failure();
     driver.Keys({VK_CONTROL, 'P'});
     bool ended = false;
+    // A box in the place of the job (no printer, a refusal) ends the wait
+    // too, and is named: before, the wait ran out its whole limit.
+    BoxSearch box = {GetProcessId(designer), {}};
     const bool done = driver.WaitUntil(
         [&] {
             ended = WaitForSingleObject(designer, 0) == WAIT_OBJECT_0;
-            return ended || FileSize(file) > 0;
+            box.text.clear();
+            EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+            return ended || FileSize(file) > 0 || !box.text.empty();
         },
         "Ctrl+P to print the page into " + file, kPrintLimitMs);
     if (!done)
         return driver.Failure();
     if (FileSize(file) > 0)
         return std::string();
+    if (!box.text.empty())
+        return "the designer showed a box after Ctrl+P instead of printing into " + file + ": " + box.text;
     return "the designer ended after Ctrl+P without printing into " + file;
 }
 
@@ -353,9 +361,16 @@ int main(int argc, char** argv)
     secrets.back() = '\0';
     PROCESS_INFORMATION process = {};
     DWORD error = 0;
-    const bool started = handoff::StartWithHandOff(
-        o.designer, secrets.c_str(), secrets.c_str() + first + 1,
-        [&](const std::string& pipe) { return LaunchLine(o, pipe); }, &process, &error);
+    // Started by the tests' one policy: a start that Wine failed under a
+    // load is made again, and said.
+    const bool started = qvtest::StartWithRetries("the designer", [&]() -> BOOL {
+        const bool done = handoff::StartWithHandOff(
+            o.designer, secrets.c_str(), secrets.c_str() + first + 1,
+            [&](const std::string& pipe) { return LaunchLine(o, pipe); }, &process, &error);
+        if (!done)
+            SetLastError(error);
+        return done ? TRUE : FALSE;
+    });
     SecureZeroMemory(&secrets[0], secrets.size());
     if (!started) {
         SetLastError(error);

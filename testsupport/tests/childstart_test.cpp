@@ -9,94 +9,49 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "qvtest/childstart.h"
+#include "qvtest/retryfolder.h"
 
 namespace {
 
 const char kFailStarts[] = "QV_TEST_FAIL_CHILD_STARTS";
-const char kRetryDir[] = "QV_TEST_RETRY_DIR";
 const char kGiveUp[] = "QV_TEST_CHILD_START_GIVE_UP";
 
-std::string Variable(const char* name)
-{
-    char value[MAX_PATH] = "";
-    const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? value : "";
-}
+using qvtest::HasText;
+const auto Variable = qvtest::EnvironmentValue;
 
-// The record of retries goes to a folder of the test's own while it runs:
-// the run's record keeps only Wine's failures, not the ones made here.
+// The record of retries goes to a folder of the test's own while it runs.
 class ChildStartDeathTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // The program the give-up test starts records into that test's
         // folder.
-        m_child = Variable(kGiveUp) == "1";
-        if (m_child) {
-            m_folder = Variable(kRetryDir);
+        if (Variable(kGiveUp) == "1") {
+            m_folder = Variable(qvtest::kRetryDir);
             return;
         }
-        m_saved = Variable(kRetryDir);
-        char temp[MAX_PATH] = "";
-        ::GetTempPathA(sizeof temp, temp);
-        m_folder = std::string(temp) + "qvtest-retries-" + std::to_string(::GetCurrentProcessId());
-        Clear();
-        ::SetEnvironmentVariableA(kRetryDir, m_folder.c_str());
+        m_record = std::make_unique<qvtest::RetryFolder>("qvtest-retries");
+        m_folder = m_record->Path();
     }
     void TearDown() override
     {
         ::SetEnvironmentVariableA(kFailStarts, nullptr);
-        if (m_child)
-            return;
-        ::SetEnvironmentVariableA(kRetryDir, m_saved.empty() ? nullptr : m_saved.c_str());
-        Clear();
+        m_record.reset();
     }
 
     // The lines of every process's record in the folder.
-    std::vector<std::string> RecordLines() const
-    {
-        std::vector<std::string> lines;
-        WIN32_FIND_DATAA found;
-        HANDLE find = ::FindFirstFileA((m_folder + "\\*.txt").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return lines;
-        do {
-            std::ifstream in(m_folder + "\\" + found.cFileName);
-            for (std::string line; std::getline(in, line);)
-                lines.push_back(line);
-        } while (::FindNextFileA(find, &found));
-        ::FindClose(find);
-        return lines;
-    }
+    std::vector<std::string> RecordLines() const { return qvtest::RecordLinesIn(m_folder); }
 
     std::string m_folder;
 
 private:
-    void Clear() const
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = ::FindFirstFileA((m_folder + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do
-                ::DeleteFileA((m_folder + "\\" + found.cFileName).c_str());
-            while (::FindNextFileA(find, &found));
-            ::FindClose(find);
-        }
-        ::RemoveDirectoryA(m_folder.c_str());
-    }
-
-    std::string m_saved;
-    bool m_child = false;
+    std::unique_ptr<qvtest::RetryFolder> m_record;
 };
-
-bool HasText(const std::string& line, const std::string& text)
-{
-    return line.find(text) != std::string::npos;
-}
 
 // Wine's answer for a program that is not there.
 bool WineError(const std::string& line)

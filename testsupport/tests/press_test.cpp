@@ -5,21 +5,31 @@
 // does its work, and must not be made again: a second click would undo it
 // (the state toggled back, the drop-down list closed again).
 #include <gtest/gtest.h>
+#include <qvtest/childstart.h>
 #include <qvtest/desktopdriver.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "qvtest/retryfolder.h"
 
 namespace {
 
 const UINT kBusy = WM_APP;
 const int kToggle = 101;
 const int kList = 102;
-// Longer than the driver's wait for one click, so that the click is taken
-// only after it.
-const DWORD kBusyMs = qvtest::kDesktopDeadlineMs / 6 + 7000;
+// The driver's deadline here: its first wait for a click's work is a sixth
+// of it, and a click is made again only after the whole of it.
+const DWORD kDeadlineMs = 15000;
+// Longer than the driver's first wait for a click, so that the click is
+// taken only after it, and far shorter than the whole deadline.
+const DWORD kBusyMs = kDeadlineMs / 6 + 3500;
+// For a click that never works: the window is idle and takes each click at
+// once, and only the clicks' count and order are checked.
+const DWORD kNeverDeadlineMs = 3000;
 
 struct Counts {
     int clicks = -1, state = -1, drops = -1, closeups = -1;
@@ -44,7 +54,8 @@ protected:
         std::string line = "\"" + path + "\"";
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        ASSERT_TRUE(CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        ASSERT_TRUE(qvtest::StartProcess("the press probe", path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                         nullptr, &si, &pi))
             << GetLastError();
         d.Attach(pi.hProcess, pi.dwProcessId);
         window = d.WaitForWindow("QvPressProbe", "clicks=");
@@ -71,7 +82,9 @@ protected:
 TEST_F(DesktopDriverPress, ALateClickThatDidItsWorkIsNotMadeAgain)
 {
     SendMessageA(window, kBusy, kBusyMs, 0);
-    ASSERT_TRUE(d.Press(window, kToggle, [&] { return CountsOf(window).state == 1; })) << d.Failure();
+    ASSERT_TRUE(d.Press(
+        window, kToggle, [&] { return CountsOf(window).state == 1; }, kDeadlineMs))
+        << d.Failure();
     d.Settle();
     const Counts c = CountsOf(window);
     EXPECT_EQ(c.clicks, 1);
@@ -83,7 +96,8 @@ TEST_F(DesktopDriverPress, ALateClickThatOpenedAListIsNotMadeAgainToCloseIt)
     HWND list = GetDlgItem(window, kList);
     ASSERT_NE(list, nullptr);
     SendMessageA(window, kBusy, kBusyMs, 0);
-    ASSERT_TRUE(d.Press(window, kList, [&] { return SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+    ASSERT_TRUE(d.Press(
+        window, kList, [&] { return SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }, kDeadlineMs))
         << d.Failure();
     d.Settle();
     const Counts c = CountsOf(window);
@@ -93,18 +107,32 @@ TEST_F(DesktopDriverPress, ALateClickThatOpenedAListIsNotMadeAgainToCloseIt)
     SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
-// A click that the window never takes is still made again, and the failure
-// comes only after the last one has had its wait.
-TEST_F(DesktopDriverPress, AClickThatNeverWorksFailsAfterItsTries)
+// A click that never does its work is made again, each click made again
+// is said in the run's record of retries, and the failure comes only after
+// the last click has had its wait (the driver looked once the window had
+// taken it).
+TEST_F(DesktopDriverPress, AClickThatNeverWorksIsMadeAgainRecordedAndFailsAfterItsTries)
 {
-    int looked = 0;
-    EXPECT_FALSE(d.Press(window, kToggle, [&] {
-        ++looked;
-        return false;
-    }));
-    const Counts c = CountsOf(window);
-    EXPECT_EQ(c.clicks, 3);
+    qvtest::RetryFolder record("qvtest-press-retries");
+    int seen = 0;
+    EXPECT_FALSE(d.Press(
+        window, kToggle,
+        [&] {
+            seen = CountsOf(window).clicks;
+            return false;
+        },
+        kNeverDeadlineMs));
+    EXPECT_EQ(seen, qvtest::kPressClicks) << "the driver did not look after its last click";
+    EXPECT_EQ(CountsOf(window).clicks, qvtest::kPressClicks);
     EXPECT_NE(d.Failure().find("did not do its work"), std::string::npos) << d.Failure();
+    const std::vector<std::string> lines = record.Lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(qvtest::kPressClicks - 1));
+    for (int i = 0; i < qvtest::kPressClicks - 1; ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(qvtest::HasText(lines[i], "qvtest_tests.exe: the desktop driver (press_test): button 101"));
+        EXPECT_TRUE(
+            qvtest::HasText(lines[i], "of click " + std::to_string(i + 1) + " of 3; it is clicked again"));
+    }
 }
 
 }  // namespace

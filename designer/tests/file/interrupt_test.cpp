@@ -12,6 +12,7 @@
 #include <random>
 
 #include "filefixture.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ protected:
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
-        const BOOL ok = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        const BOOL ok = qvtest::StartProcess("the interrupted save's child", nullptr, &command[0], nullptr, nullptr,
+                                             FALSE, 0, nullptr, nullptr, &si, &pi);
         SetEnvironmentVariableA(kChildFolder, nullptr);
         if (!ok)
             return nullptr;

@@ -10,6 +10,7 @@
 #include "qvobjblk.h"
 #include "routefixture.h"
 #include "routesbyline.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -134,8 +135,8 @@ int RunChild(const char* filter, const char* variable, const std::string& value)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    const BOOL started =
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started = qvtest::StartProcess("a child of the route test", nullptr, &command[0], nullptr, nullptr,
+                                              FALSE, 0, nullptr, nullptr, &startup, &process);
     ::SetEnvironmentVariableA(variable, nullptr);
     if (!started)
         return -1;

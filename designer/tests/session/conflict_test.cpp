@@ -19,6 +19,7 @@
 #include "objects/program.h"
 #include "session/conflict.h"
 #include "winhelp/helplog.h"
+#include "qvtest/helprecorder.h"
 #include "zelapi.h"
 
 namespace {
@@ -468,7 +469,7 @@ TEST_F(ConflictTest, HelpAsksForTheTopic)
     std::vector<TClipInfo> entries = {Entry("Greeting", 0, 12), Entry("Hello", 0, 20), Entry("Main", -1)};
     auto pResolver = Resolver(entries);
     driver.OnDialog([](HWND hDlg, const BoxRecord&) {
-        EXPECT_TRUE(winhelp::StartRecorder());
+        EXPECT_TRUE(qvtest::StartHelpRecorder());
         Click(hDlg, IDC_CONFLICT_HELP);
         return IDOK;
     });

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "qvtest/childstart.h"
 
 namespace sessionhost {
 
@@ -31,7 +32,8 @@ inline HostRun RunHost(const std::string& launchLine)
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     HostRun run;
-    if (!CreateProcessA(host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!qvtest::StartProcess("the session host", host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &si, &pi)) {
         ADD_FAILURE() << "the host did not start: " << GetLastError();
         return run;
     }

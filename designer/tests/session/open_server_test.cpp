@@ -10,6 +10,7 @@
 
 #include "routesbyline.h"
 #include "zelapi.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -1348,7 +1349,8 @@ TEST(OpenServerFixture, ASetUpThatFailsIsReportedAndTheProgramRunsItsOtherTests)
         SetEnvironmentVariableA(kSharding[i], nullptr);
     }
     PROCESS_INFORMATION pi = {};
-    const BOOL started = CreateProcessA(self, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started = qvtest::StartProcess("the child whose frame is refused", self, &command[0], nullptr, nullptr,
+                                              TRUE, 0, nullptr, nullptr, &si, &pi);
     const DWORD startError = GetLastError();
     for (int i = 0; i < 2; ++i)
         if (!kept[i].empty())

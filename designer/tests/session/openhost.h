@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvvif.h"
+#include "qvtest/childstart.h"
 
 namespace openhost {
 
@@ -50,7 +51,8 @@ inline std::string Run(const char* user, const std::string& folder, const std::s
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!qvtest::StartProcess("the second designer", host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &si, &pi)) {
         ADD_FAILURE() << "the second designer did not start: " << GetLastError();
         return "";
     }

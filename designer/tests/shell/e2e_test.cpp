@@ -8,6 +8,7 @@
 // File > Close and Exit; then what the server keeps is read back, and the
 // stored design file built by the designer's batch build.
 #include <gtest/gtest.h>
+#include <qvtest/childstart.h>
 #include <qvtest/desktopdriver.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
@@ -180,6 +181,9 @@ protected:
         const std::string caption = "Add " + entry + " Block";
         HWND dialog = nullptr;
         for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
+            if (attempt > 0)
+                qvtest::RecordRetry("the drag of \"" + entry + "\" showed no \"" + caption + "\" within 5 s (drag " +
+                                    std::to_string(attempt) + " of 3); it is made again");
             d.Drag(qvtest::DesktopDriver::Centre(it->icon), to);
             d.Poll([&] { return (dialog = d.FindWindowOf("#32770", caption)) != nullptr; }, 5000);
         }
@@ -223,6 +227,9 @@ protected:
                    edge.right - edge.left >= 8;
         };
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                qvtest::RecordRetry("the line " + what + " was not drawn within 5 s of its clicks (try " +
+                                    std::to_string(attempt) + " of 3); its clicks are made again");
             d.Click(at);
             if (!d.Poll(selected, 5000))
                 continue;
@@ -244,6 +251,9 @@ protected:
             return sheet != nullptr && ::GetDlgItem(sheet, IDOK) != nullptr;
         };
         for (int attempt = 0; attempt < 3 && sheet == nullptr; ++attempt) {
+            if (attempt > 0)
+                qvtest::RecordRetry("the double click on " + name + " showed no sheet within 5 s (double click " +
+                                    std::to_string(attempt) + " of 3); it is made again");
             d.Click(qvtest::DesktopDriver::Centre(icon), false, true);
             d.Poll(shown, 5000);
         }

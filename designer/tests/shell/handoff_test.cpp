@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/handoff.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -213,7 +214,8 @@ TEST(HandOff, ValuesReachAChildProcessThroughAnInheritedHandle)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(self, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process));
+    ASSERT_TRUE(qvtest::StartProcess("the hand-off's child", self, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                     nullptr, &startup, &process));
     CloseHandle(read);
     ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
     DWORD code = 99;
@@ -243,8 +245,8 @@ struct DesignerWithPipe {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info = {};
-        EXPECT_TRUE(CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                   &startup, &info));
+        EXPECT_TRUE(qvtest::StartProcess("the designer", program.c_str(), &command[0], nullptr, nullptr, TRUE, 0,
+                                         nullptr, nullptr, &startup, &info));
         CloseHandle(read);
         CloseHandle(info.hThread);
         process = info.hProcess;

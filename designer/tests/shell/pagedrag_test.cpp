@@ -854,7 +854,8 @@ TEST_F(TopEdgeDrop, EscEndsEveryDragAndTheReleaseDropsNothing)
 
 // The screen where a block was let go in the top band, and where one was
 // refused above the page: nothing of the drag image stays. The screen as
-// left by the drop equals the screen after everything is drawn again.
+// left by the drop equals the screen after everything is drawn again (the
+// status line apart, whose text changes colour on its own timer).
 TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
 {
     if (qvtest::ScreenshotDir().empty())
@@ -864,8 +865,16 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
     run.Pump();
     RECT frame;
     ::GetWindowRect(Frame().GetHandle(), &frame);
-    // The frame's pixels as the screen shows them.
-    auto shown = [&] { return qvtest::ScreenPixels(frame); };
+    // The frame's pixels as the screen shows them, down to the status line:
+    // the refusal's text there is drawn red while its 4 s last and black
+    // when it is drawn again after them, which a loaded machine reached
+    // between the two pictures; the drag's image never comes near it.
+    RECT status;
+    ::GetWindowRect(Frame().GetStatusLine()->GetHandle(), &status);
+    ASSERT_GT(status.top, frame.top + 200);
+    RECT above = frame;
+    above.bottom = status.top;
+    auto shown = [&] { return qvtest::ScreenPixels(above); };
     POINT hot = {0, 0};
     for (const int y : {-3, 4}) {
         SCOPED_TRACE(y);

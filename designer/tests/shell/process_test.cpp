@@ -2,6 +2,7 @@
 // window, the single-instance guard and an offline start ended by Exit; the
 // batch mode through qvdesk.exe and the console host qvbatch.exe.
 #include <gtest/gtest.h>
+#include <qvtest/retryfolder.h>
 #include <windows.h>
 
 #include <fstream>
@@ -97,6 +98,39 @@ TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
         EXPECT_NE(::GetFileAttributesA(run.c_str()), INVALID_FILE_ATTRIBUTES) << program;
     }
     for (const char* name : {"batchprocess.ed", "batchprocess.run", "batchprocess.tsl", "batchprocess.log"})
+        ::DeleteFileA(TempPath(name).c_str());
+}
+
+// The designer of these tests is started by the one start policy: a start
+// that Wine failed (the first two here, made to fail in Wine itself) is
+// made again and said in the run's record of retries, where the test
+// failed at once and said nothing.
+TEST(DesignerProcess, AStartThatWineFailedIsMadeAgainAndRecorded)
+{
+    OptionsFileScope options;
+    IncludeFolderScope includes;
+    const std::string design = TempPath("startagain.ed");
+    const std::string log = TempPath("startagain.log");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", design.c_str(), FALSE));
+    std::vector<std::string> lines;
+    {
+        qvtest::RetryFolder record("designer-start-retries");
+        ::SetEnvironmentVariableA(qvtest::kFailStarts, "2");
+        DesignerProcess batch(" /build " + design + " /output " + log, "qvbatch.exe");
+        ::SetEnvironmentVariableA(qvtest::kFailStarts, nullptr);
+        ASSERT_TRUE(batch.Started());
+        std::vector<DesignerProcess::Box> boxes;
+        EXPECT_EQ(batch.WaitForExit(boxes), 0u);
+        lines = record.Lines();
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(qvtest::HasText(lines[i], ": Wine did not start the designer (start " + std::to_string(i + 1) +
+                                                  " of 3, error "));
+        EXPECT_TRUE(qvtest::HasText(lines[i], "; it is started again"));
+    }
+    for (const char* name : {"startagain.ed", "startagain.run", "startagain.tsl", "startagain.log"})
         ::DeleteFileA(TempPath(name).c_str());
 }
 

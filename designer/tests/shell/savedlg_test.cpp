@@ -7,6 +7,7 @@
 #include <qvtest/screenshot.h>
 #include <qvedit/qvedit.h>
 #include <winhelp/helplog.h>
+#include <qvtest/helprecorder.h>
 
 #include <windows.h>
 
@@ -256,7 +257,7 @@ TEST_F(SaveDialogTest, HelpAsksForTheSaveApplicationTopic)
     DeleteFileA(logPath);
     SetEnvironmentVariableA(winhelp::kLogVariable, logPath);
     Run({}, {}, [](HWND hDlg) {
-        EXPECT_TRUE(winhelp::StartRecorder());
+        EXPECT_TRUE(qvtest::StartHelpRecorder());
         SendMessageA(GetDlgItem(hDlg, IDC_SAVEAS_HELP), BM_CLICK, 0, 0);
         EXPECT_TRUE(IsWindowVisible(hDlg));
     });

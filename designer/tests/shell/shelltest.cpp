@@ -9,6 +9,7 @@
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
 #include "zelapi.h"
+#include "qvtest/childstart.h"
 
 OptionsFileScope::OptionsFileScope()
 {
@@ -156,8 +157,8 @@ DesignerProcess::DesignerProcess(const std::string& commandLine, const char* nam
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (::CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         &process)) {
+    if (qvtest::StartProcess("the designer", program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process)) {
         ::CloseHandle(process.hThread);
         m_process = process.hProcess;
         m_pid = process.dwProcessId;

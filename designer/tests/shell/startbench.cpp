@@ -21,6 +21,7 @@
 #include "benchtime.h"
 #include "serverenv.h"
 #include "shelltest.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ public:
             startup.hStdError = hStdOut;
         }
         PROCESS_INFORMATION process = {};
-        if (!::CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, inherit, 0, nullptr, nullptr, &startup,
-                              &process))
+        if (!qvtest::StartProcess("a measured program", path.c_str(), &line[0], nullptr, nullptr, inherit, 0, nullptr,
+                                  nullptr, &startup, &process))
             return false;
         ::CloseHandle(process.hThread);
         m_process = process.hProcess;

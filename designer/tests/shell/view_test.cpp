@@ -5,6 +5,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 #include <winhelp/helplog.h>
+#include <qvtest/helprecorder.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -630,7 +631,7 @@ TEST_F(ShellView, HelpAsksWinHelpForItsFileCommandAndData)
     ::DeleteFileA(log.c_str());
     ::SetEnvironmentVariableA(winhelp::kLogVariable, log.c_str());
     for (UINT id : {CM_HELP_TOPICS, CM_HELP_OVERVIEW, CM_HELP_USING}) {
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         Command(Frame(), id);
     }
     const std::vector<winhelp::HelpRequest> expected = {
@@ -671,7 +672,7 @@ TEST_F(ShellView, F1AsksForHelpTopicsOrSaysThatNoHelpFileIsInstalled)
             std::ofstream(hlp.c_str()).put('?');
         driver.Clear();
         if (installed) {
-            ASSERT_TRUE(winhelp::StartRecorder());
+            ASSERT_TRUE(qvtest::StartHelpRecorder());
         }
         ::SetForegroundWindow(Frame().GetHandle());
         run.Pump();

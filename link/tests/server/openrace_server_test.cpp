@@ -20,6 +20,7 @@
 #include "cldap.h"
 #include "linkserver.h"
 #include "qvlink.h"
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST_F(OpenRaceTest, TwoDesignersOpeningAtOnceLeaveExactlyOneHoldingTheLock)
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
         std::string command = std::string("\"") + exe + "\"";
-        ASSERT_TRUE(CreateProcessA(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        ASSERT_TRUE(qvtest::StartProcess("a session of the race", exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                         nullptr, &si, &pi))
             << GetLastError();
         designers.push_back(pi);
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <winhelp/helplog.h>
+#include <qvtest/helprecorder.h>
 
 #include <string>
 #include <vector>
+#include "qvtest/childstart.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST(WinHelpRecorderTest, EachCommandIsLoggedOnce)
     std::vector<HelpRequest> expected;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected.command + " " + row.file);
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         EXPECT_TRUE(WinHelpA(nullptr, row.file, row.command, row.data));
         expected.push_back(row.expected);
         EXPECT_EQ(log.Read(), expected);
@@ -76,7 +78,7 @@ TEST(WinHelpRecorderTest, EachCommandIsLoggedOnce)
 TEST(WinHelpRecorderTest, RecorderEndsAfterItsRequest)
 {
     HelpLog log("qv_help_once.log");
-    ASSERT_TRUE(winhelp::StartRecorder());
+    ASSERT_TRUE(qvtest::StartHelpRecorder());
     ASSERT_TRUE(WinHelpA(nullptr, "qvdesk.hlp", HELP_CONTENTS, 0));
     EXPECT_EQ(FindWindowA(winhelp::kWindowClass, nullptr), nullptr);
     // With no help window, HELP_QUIT has nothing to close and starts nothing.
@@ -94,7 +96,8 @@ TEST(WinHelpRecorderTest, ForeignCopyDataIsRefused)
     PROCESS_INFORMATION pi = {};
     std::string recorder = ExeFolder() + "winhlp32.exe";
     std::string cmd = "\"" + recorder + "\" -x";
-    ASSERT_TRUE(CreateProcessA(recorder.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(qvtest::StartProcess("the help recorder", recorder.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &si, &pi));
     WaitForInputIdle(pi.hProcess, 10000);
     HWND hHelp = FindWindowA(winhelp::kWindowClass, nullptr);
     ASSERT_NE(hHelp, nullptr);
@@ -148,7 +151,8 @@ TEST(WinHelpRecorderTest, WithoutRecorderWinHelpFails)
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(probe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+    ASSERT_TRUE(qvtest::StartProcess("the help probe", probe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                     folder.c_str(), &si, &pi));
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
     DWORD code = 99;
     GetExitCodeProcess(pi.hProcess, &code);
@@ -161,7 +165,8 @@ TEST(WinHelpRecorderTest, WithoutRecorderWinHelpFails)
 
     // The same probe beside the recorder succeeds.
     std::string cmd2 = "\"" + ExeFolder() + "helpprobe.exe\" qvdesk.hlp>proc4 1 4242";
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd2[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(qvtest::StartProcess("the help probe", nullptr, &cmd2[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &si, &pi));
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);

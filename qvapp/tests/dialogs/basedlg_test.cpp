@@ -10,6 +10,7 @@
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
 #include "winhelp/helplog.h"
+#include "qvtest/helprecorder.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(BaseDialogTest, HelpButtonAsksForTheDialogsContext)
     SetDialogHelpId(&without, "No such topic");
     EXPECT_EQ(without.HelpContext, 0);
     for (TBaseDialog* dialog : {&withContext, &without}) {
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         DialogDriver driver;
         driver.OnDialog([](HWND hDlg, const BoxRecord&) {
             SendDlgItemMessageA(hDlg, 9, BM_CLICK, 0, 0);

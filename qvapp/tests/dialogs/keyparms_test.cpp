@@ -21,6 +21,7 @@
 #include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "winhelp/helplog.h"
+#include "qvtest/helprecorder.h"
 
 namespace {
 
@@ -606,7 +607,7 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caption);
         DeleteFileA(logPath);
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         Symbol* p = Var(row.name, row.type);
         TGenericForm caller(m_pProgram, nullptr, "FAKE");
         caller.Allowed1 = row.type < 32 ? 1u << row.type : 0;

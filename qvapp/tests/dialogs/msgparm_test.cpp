@@ -24,6 +24,7 @@
 #include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "winhelp/helplog.h"
+#include "qvtest/helprecorder.h"
 
 namespace {
 
@@ -393,7 +394,7 @@ TEST_F(MessageEditorTest, HelpShowsEachEditorsTopic)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         DialogDriver driver;
         bool open = false;
         // Each box as checked ("c") and enabled ("e").

@@ -32,6 +32,7 @@
 #include "record/qvvlstyp.h"
 #include "vardlgs_test.h"
 #include "winhelp/helplog.h"
+#include "qvtest/helprecorder.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ TEST_F(SpeechEditorTest, EntryAndMenuFlagWordsHaveTheirOwnHelp)
     Var("M", 25);
     for (const auto& row : {std::make_pair(11, "E"), std::make_pair(25, "M")}) {
         SCOPED_TRACE(row.second);
-        ASSERT_TRUE(winhelp::StartRecorder());
+        ASSERT_TRUE(qvtest::StartHelpRecorder());
         DialogDriver driver;
         SetupFromPicker(row.first, row.second, "Setup Other Param", driver, [&](HWND hDlg, const BoxRecord&) {
             Press(hDlg, IDHELP);

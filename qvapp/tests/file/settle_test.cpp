@@ -3,6 +3,7 @@
 // else the session did, and after each edit through the exports.
 #include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -1104,6 +1105,64 @@ TEST_F(SettleTest, NamesAbove127AreOneNameWhenTheComparisonSaysSo)
         EXPECT_NE(FindSymbol(pair.first, TYPE_INTEGER, m_pProgram), nullptr);
         EXPECT_EQ(FindSymbol(pair.second, TYPE_SMALLINTEGER, m_pProgram) != nullptr, !pair.one);
         ExpectSettled();
+    }
+}
+
+// How many calls of the platform's comparison and of its sort keys a read
+// of the text makes (the tables the first read of a process builds once
+// are built before).
+int ComparisonCallsOfARead(const std::function<int(const std::string&)>& load, const std::string& text)
+{
+    load(text);
+    qvtest::CountedImport<decltype(lstrcmpA)> compares("kernel32.dll", "lstrcmpA");
+    qvtest::CountedImport<decltype(LCMapStringA)> keys("kernel32.dll", "LCMapStringA");
+    EXPECT_EQ(load(text), 0);
+    return compares.Calls() + keys.Calls();
+}
+
+// Names of accented letters above 127 read as plain names do: each looked
+// for with one probe of the read's hashed names, and placed in its tree by
+// the ranks of its letters, neither of which asks the platform's comparison
+// or its sort keys. A name looked for in the trees, or placed by lstrcmpA,
+// costs the read a call or more each; so a read of many such names makes no
+// more of those calls than the read of as many plain names. Not timed: the
+// calls are counted.
+TEST_F(SettleTest, NamesAbove127CostTheReadNoCallOfTheComparisonThatPlainNamesDoNot)
+{
+    const std::string golden = GoldenText();
+    const int kNames = 300;
+    const auto text = [&](const char* format) {
+        std::string symbols;
+        for (int i = 0; i < kNames; ++i) {
+            char line[80];
+            std::snprintf(line, sizeof line, format, i);
+            symbols += line;
+        }
+        return Replaced(golden, "{EndofSymbols}", symbols + "{EndofSymbols}");
+    };
+    const auto load = [&](const std::string& t) { return Load(t); };
+    const int plain = ComparisonCallsOfARead(load, text("[0,Var%05dex,1,3,0,0,1,0,0,0,0,3,0,0,]\n"));
+    const struct {
+        const char* what;
+        const char* format;
+    } rows[] = {
+        {"e acute", "[0,Var%05d\xE9x,1,3,0,0,1,0,0,0,0,3,0,0,]\n"},
+        {"capital E acute and u umlaut", "[0,\xC9t\xFC%05d,1,3,0,0,1,0,0,0,0,3,0,0,]\n"},
+        {"e grave, a grave and c cedilla", "[0,Pr\xE8t\xE0%05d\xE7,1,3,0,0,1,0,0,0,0,3,0,0,]\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string t = text(row.format);
+        ASSERT_FALSE(t.empty());
+        EXPECT_LE(ComparisonCallsOfARead(load, t), plain)
+            << "a read of " << kNames << " names above 127 called lstrcmpA or LCMapStringA more often than one of "
+            << kNames << " plain names (" << plain << " calls)";
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        char name[40];
+        std::snprintf(name, sizeof name, "Var%05d\xE9x", kNames - 1);
+        if (std::string(row.format).find("Var%05d\xE9x") != std::string::npos) {
+            EXPECT_NE(FindSymbol(name, TYPE_INTEGER, m_pProgram), nullptr);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Name trees: order by lstrcmpA as Wine implements it, height balance under
 // ordered insertion, duplicates refused, replacement in place.
 #include <gtest/gtest.h>
+#include <qvtest/importhook.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,34 @@ TEST(SymbolTreeTest, TheTreeOrderAgreesWithLstrcmpOnEveryPair)
         }
     }
     EXPECT_EQ(disagreements, 0);
+}
+
+// Names of accented letters above 127 are ordered by the ranks of their
+// letters, as lstrcmpA orders them, without a call of lstrcmpA: a name left
+// to lstrcmpA costs a read a call at every step down its tree.
+TEST(SymbolTreeTest, NamesAbove127AreOrderedByRanksWithoutTheComparison)
+{
+    // Octal escapes, which end after three digits (a letter may follow).
+    const std::vector<std::string> names = {
+        "\351t\351", "\311t\351", "ete",   "Ete",      "\350te",      "caf\351",    "Caf\311",       "cafe",
+        "\374ber",   "\334ber",   "uber",  "na\357ve", "naive",       "gar\347on",  "garcon",        "\340",
+        "\300",      "a",         "\340b", "nandu",    "\361and\372", "Var00001ex", "Var00001\351x", "Var00002\351x"};
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    PlainNameCompare("a", "b");  // the ranks are worked out once, with lstrcmpA
+    std::vector<int> ranked;
+    {
+        qvtest::CountedImport<decltype(lstrcmpA)> compares("kernel32.dll", "lstrcmpA");
+        for (const std::string& a : names) {
+            for (const std::string& b : names)
+                ranked.push_back(sign(PlainNameCompare(a.c_str(), b.c_str())));
+        }
+        EXPECT_EQ(compares.Calls(), 0) << "names above 127 were left to lstrcmpA";
+    }
+    size_t k = 0;
+    for (const std::string& a : names) {
+        for (const std::string& b : names)
+            EXPECT_EQ(ranked[k++], sign(lstrcmpA(a.c_str(), b.c_str()))) << "\"" << a << "\" against \"" << b << "\"";
+    }
 }
 
 TEST(SymbolTreeTest, DuplicateNameLeavesTreeAndNodeUntouched)

@@ -20,6 +20,8 @@ namespace qvtest {
 // Long enough for a loaded machine (ctest -j8); a wait ends as soon as what
 // it waits for is there.
 constexpr DWORD kDesktopDeadlineMs = 30000;
+// How many times Press clicks at most.
+constexpr int kPressClicks = 3;
 
 // The run helper's arguments (see testsupport/run/qvrun.cpp).
 struct RunHelperLaunch {
@@ -96,9 +98,11 @@ public:
     // the screen.
     void Click(POINT screen, bool right = false, bool twice = false);
     // Clicks the dialog's button until done() holds (by default: the
-    // dialog is gone); a click that came while the dialog was still
-    // settling is made again. False (and a failure) when it never holds.
-    bool Press(HWND hDialog, int id, const std::function<bool()>& done = {});
+    // dialog is gone); a click that was lost (its work not shown within a
+    // sixth of ms and then the whole of ms) is made again, up to three
+    // clicks, and each click made again is said and recorded with the run's
+    // retries. False (and a failure) when it never holds.
+    bool Press(HWND hDialog, int id, const std::function<bool()>& done = {}, DWORD ms = kDesktopDeadlineMs);
     // The left button pressed at from, the mouse moved to to in steps, and
     // let go.
     void Drag(POINT from, POINT to);

@@ -67,31 +67,6 @@ inline std::string CommandName(unsigned command)
     }
 }
 
-// Starts the recorder beside the calling program and waits until its help
-// window exists, so that WinHelpA finds it at once: Wine's WinHelpA looks for
-// the window right after starting a viewer, which can be too early for it.
-inline bool StartRecorder(DWORD timeoutMs = 10000)
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string recorder(path);
-    recorder = recorder.substr(0, recorder.find_last_of('\\') + 1) + "winhlp32.exe";
-    std::string cmd = "\"" + recorder + "\" -x";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(recorder.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
-        if (FindWindowA(kWindowClass, nullptr) != nullptr)
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
 // Reads every request of a log; an absent log holds none.
 inline std::vector<HelpRequest> ReadHelpLog(const std::string& path)
 {
