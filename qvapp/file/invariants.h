@@ -15,7 +15,10 @@ class TProgram;
 //   live page of the program;
 // - every slot that names a symbol names a live one, and a goto a block
 //   with its record;
-// - every voice item counts as many uses as block fields name it;
+// - every voice item counts as many uses as block fields name it (the
+//   fields the model sees: the designer's item fields that play an item
+//   by its ID add uses the model cannot count, so the designer's tests
+//   check those themselves and this one holds for programs without them);
 // - a save, read back into a program of its own and saved again, reads
 //   without a problem and gives the same text.
 // The program, its current page and the clipboard are left as they were.
