@@ -20,19 +20,25 @@
 namespace {
 
 // The open file the program file's exports take beside their stream: the
-// text goes through the stream, the file only has to be open. One for the
-// process, removed when it ends.
-FILE* ScratchFile()
-{
-    static FILE* s_file = [] {
+// text goes through the stream, the file only has to be open. Each check
+// opens its own, removed when it is closed.
+struct ScratchFile {
+    FILE* file = nullptr;
+    ScratchFile()
+    {
         char folder[MAX_PATH], path[MAX_PATH];
         GetTempPathA(sizeof folder, folder);
-        if (GetTempFileNameA(folder, "qvi", 0, path) == 0)
-            return static_cast<FILE*>(nullptr);
-        return std::fopen(path, "w+bD");
-    }();
-    return s_file;
-}
+        if (GetTempFileNameA(folder, "qvi", 0, path) != 0)
+            file = std::fopen(path, "w+bD");
+    }
+    ~ScratchFile()
+    {
+        if (file != nullptr)
+            std::fclose(file);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+};
 
 std::string Quoted(const char* name)
 {
@@ -114,7 +120,7 @@ std::string BlockFault(TProgram* pProgram)
 int SaveInto(TProgram* pProgram, std::string* pText)
 {
     std::stringstream stream;
-    int result = WriteProgramModel(pProgram, ScratchFile(), &stream, REPORT_STOP);
+    int result = WriteProgramModel(pProgram, ScratchFile().file, &stream, REPORT_STOP);
     SetRecordStream(nullptr);
     *pText = stream.str();
     return result;
@@ -135,7 +141,7 @@ std::string SaveFault(TProgram* pProgram)
         TProgram scratch(nullptr, nullptr, g_Model.pModelModule, false);
         std::stringstream stream(once);
         std::ostringstream log;
-        const int read = ReadProgramInto(&scratch, ScratchFile(), &stream, REPORT_STOP, &log);
+        const int read = ReadProgramInto(&scratch, ScratchFile().file, &stream, REPORT_STOP, &log);
         SetRecordStream(nullptr);
         std::string twice;
         if (read != 0) {
